@@ -1,0 +1,19 @@
+#pragma once
+
+// The whole exported interface of libRykDebugDialog.
+
+#include <Port/StringBase.h>
+#include <RykDebugDialog/CableCatalogue.h>
+#include <RykDebugDialog/CableOption.h>
+#include <RykDebugDialog/Engine.h>
+#include <RykDebugDialog/EngineImp.h>
+#include <RykDebugDialog/Export.h>
+#include <RykDebugDialog/JtagOption.h>
+#include <RykDebugDialog/JvdOption_Parser.h>
+#include <RykDebugDialog/ProcessorInfo.h>
+#include <RykDebugDialog/ProcessorInfoImp.h>
+#include <RykDebugDialog/Version.h>
+#include <RykHwDb/AddrPair.h>
+#include <RykHwDb/AddrRange.h>
+#include <RykHwDb/HwDb.h>
+#include <RykHwDb/MemoryHwDb.h>

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <RykHwDb/AddrPair.h>
+#include <RykHwDb/AddrRange.h>
+#include <RykHwDb/HwDb.h>
+#include <RykHwDb/MemoryHwDb.h>

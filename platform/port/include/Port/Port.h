@@ -1,0 +1,9 @@
+#pragma once
+
+#include <Port/File.h>
+#include <Port/Init.h>
+#include <Port/Memory.h>
+#include <Port/MsgMan.h>
+#include <Port/Numbers.h>
+#include <Port/Range.h>
+#include <Port/StringBase.h>
