@@ -1,0 +1,7 @@
+#include <RykHwDb/HwDb.h>
+
+namespace RykHwDb {
+
+HwDb::~HwDb() = default;
+
+}  // namespace RykHwDb

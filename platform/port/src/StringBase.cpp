@@ -1,0 +1,251 @@
+#include <Port/StringBase.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace Port {
+namespace {
+
+unsigned char LowerAscii(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
+
+unsigned char Fold(char c, CompareType mode) {
+    const auto byte = static_cast<unsigned char>(c);
+    return mode == COMPARE_NOCASE ? LowerAscii(byte) : byte;
+}
+
+int CompareBytes(const char* a, std::size_t aLength, const char* b, std::size_t bLength, CompareType mode) {
+    const std::size_t common = std::min(aLength, bLength);
+    for (std::size_t i = 0; i < common; ++i) {
+        const int diff = Fold(a[i], mode) - Fold(b[i], mode);
+        if (diff != 0) return diff;
+    }
+    if (aLength == bLength) return 0;
+    return aLength < bLength ? -1 : 1;
+}
+
+// The part of a text of `length` characters that `range` covers, clipped to it.
+struct Clipped {
+    std::size_t offset;
+    std::size_t count;
+};
+
+Clipped Clip(const Port_Range& range, std::size_t length) {
+    const auto total = static_cast<std::int64_t>(length);
+    const std::int64_t offset = std::clamp<std::int64_t>(range.first, 0, total);
+    const std::int64_t count = std::clamp<std::int64_t>(range.second, 0, total - offset);
+    return {static_cast<std::size_t>(offset), static_cast<std::size_t>(count)};
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+int DigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+}  // namespace
+
+StringBase::StringBase() = default;
+
+StringBase::StringBase(const char* text) : buffer_(text != nullptr ? text : "") {}
+
+StringBase::StringBase(const StringBase& other) : buffer_(other.GetString(), other.GetLength()) {}
+
+StringBase::StringBase(StringBase&& other) noexcept
+    : buffer_(std::move(other.buffer_)), start_(other.start_) {
+    other.buffer_.clear();
+    other.start_ = 0;
+}
+
+StringBase::~StringBase() = default;
+
+StringBase& StringBase::operator=(const StringBase& other) {
+    if (this != &other) {
+        std::string copy(other.GetString(), other.GetLength());
+        buffer_.swap(copy);
+        start_ = 0;
+    }
+    return *this;
+}
+
+StringBase& StringBase::operator=(StringBase&& other) noexcept {
+    if (this != &other) {
+        buffer_ = std::move(other.buffer_);
+        start_ = other.start_;
+        other.buffer_.clear();
+        other.start_ = 0;
+    }
+    return *this;
+}
+
+StringBase& StringBase::operator=(const char* text) {
+    // `text` may point into this text, so build the new value apart first.
+    std::string copy(text != nullptr ? text : "");
+    buffer_.swap(copy);
+    start_ = 0;
+    return *this;
+}
+
+StringBase& StringBase::operator+=(const StringBase& text) { return Append(text); }
+
+StringBase& StringBase::operator+=(const char* text) { return Append(text); }
+
+StringBase& StringBase::Append(const char* text, unsigned count) {
+    if (text == nullptr || count == 0) return *this;
+    const std::size_t length = count == npos ? std::strlen(text) : strnlen(text, count);
+    const char* begin = buffer_.data();
+    const bool aliases = std::greater_equal<const char*>()(text, begin) &&
+                         std::less_equal<const char*>()(text, begin + buffer_.size());
+    if (aliases) {
+        const std::string copy(text, length);
+        Compact();
+        buffer_.append(copy);
+    } else {
+        Compact();
+        buffer_.append(text, length);
+    }
+    return *this;
+}
+
+StringBase& StringBase::Append(const StringBase& text) { return Append(text.GetString(), text.GetLength()); }
+
+void StringBase::Empty() {
+    buffer_.clear();
+    start_ = 0;
+}
+
+const char* StringBase::GetString() const { return buffer_.c_str() + start_; }
+
+unsigned StringBase::GetLength() const { return static_cast<unsigned>(buffer_.size() - start_); }
+
+int StringBase::Compare(const StringBase& text, CompareType mode) const {
+    return CompareBytes(GetString(), GetLength(), text.GetString(), text.GetLength(), mode);
+}
+
+int StringBase::Compare(const char* text, CompareType mode) const {
+    const char* other = text != nullptr ? text : "";
+    return CompareBytes(GetString(), GetLength(), other, std::strlen(other), mode);
+}
+
+unsigned StringBase::GetIndexOfString(const char* text, CompareType mode) const {
+    if (text == nullptr) return npos;
+    const char* begin = GetString();
+    const char* end = begin + GetLength();
+    const char* needle = text;
+    const char* needleEnd = text + std::strlen(text);
+    const char* found = std::search(begin, end, needle, needleEnd,
+                                    [mode](char a, char b) { return Fold(a, mode) == Fold(b, mode); });
+    if (found == end && needle != needleEnd) return npos;
+    return static_cast<unsigned>(found - begin);
+}
+
+StringBase StringBase::doFormat(const char* format, ...) {
+    StringBase result;
+    if (format == nullptr) return result;
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (needed > 0) {
+        std::vector<char> text(static_cast<std::size_t>(needed) + 1);
+        std::vsnprintf(text.data(), text.size(), format, again);
+        result.Append(text.data(), static_cast<unsigned>(needed));
+    }
+    va_end(again);
+    return result;
+}
+
+bool StringBase::NextTokenRange(Port_Range& range, const char* delimiters, ParseType type) const {
+    const char* text = GetString();
+    const std::size_t length = GetLength();
+    const char* delims = delimiters != nullptr ? delimiters : "";
+    const auto isDelimiter = [delims](char c) { return std::strchr(delims, c) != nullptr; };
+
+    const bool fromStart = range.IsFromStart();
+    std::size_t pos = 0;
+    if (!fromStart) {
+        const std::int64_t after = static_cast<std::int64_t>(range.first) + range.second;
+        pos = static_cast<std::size_t>(std::clamp<std::int64_t>(after, 0, static_cast<std::int64_t>(length)));
+    }
+
+    if (type == PARSE_SKIP_EMPTY) {
+        while (pos < length && isDelimiter(text[pos])) ++pos;
+        if (pos == length) return false;
+    } else {
+        // Each token after the first begins one delimiter after the previous one.
+        if (pos == length && (!fromStart || length == 0)) return false;
+        if (!fromStart) ++pos;
+    }
+    std::size_t end = pos;
+    while (end < length && !isDelimiter(text[end])) ++end;
+    range.first = static_cast<std::int32_t>(pos);
+    range.second = static_cast<std::int32_t>(end - pos);
+    return true;
+}
+
+void StringBase::Assign(const StringBase& source, const Port_Range& range) {
+    const Clipped part = Clip(range, source.GetLength());
+    std::string copy(source.GetString() + part.offset, part.count);
+    buffer_.swap(copy);
+    start_ = 0;
+}
+
+void StringBase::Remove(const Port_Range& range) {
+    const Clipped part = Clip(range, GetLength());
+    if (part.count == 0) return;
+    if (part.offset == 0) {
+        start_ += part.count;
+        if (start_ == buffer_.size()) Empty();
+        return;
+    }
+    buffer_.erase(start_ + part.offset, part.count);
+}
+
+bool StringBase::GetUINT32(const Port_Range& range, unsigned* value) const {
+    const Clipped part = Clip(range, GetLength());
+    const char* pos = GetString() + part.offset;
+    const char* end = pos + part.count;
+    while (pos < end && IsBlank(*pos)) ++pos;
+
+    unsigned base = 10;
+    if (end - pos > 2 && pos[0] == '0' && (pos[1] == 'x' || pos[1] == 'X') && DigitValue(pos[2]) < 16) {
+        base = 16;
+        pos += 2;
+    }
+    std::uint64_t number = 0;
+    bool anyDigit = false;
+    for (; pos < end; ++pos) {
+        const int digit = DigitValue(*pos);
+        if (digit >= static_cast<int>(base)) break;
+        anyDigit = true;
+        number = std::min<std::uint64_t>(number * base + static_cast<unsigned>(digit), 0x100000000ull);
+    }
+    if (value != nullptr) *value = static_cast<unsigned>(std::min<std::uint64_t>(number, 0xFFFFFFFFu));
+    return anyDigit;
+}
+
+void StringBase::Compact() {
+    // Dropping the dead prefix costs the live length; doing it only once the
+    // prefix is the larger part keeps the total cost linear.
+    if (start_ != 0 && start_ >= buffer_.size() - start_) {
+        buffer_.erase(0, start_);
+        start_ = 0;
+    }
+}
+
+bool operator==(const StringBase& a, const StringBase& b) {
+    return a.GetLength() == b.GetLength() && std::memcmp(a.GetString(), b.GetString(), a.GetLength()) == 0;
+}
+
+}  // namespace Port
