@@ -30,7 +30,7 @@ int CompareBytes(const char* a, std::size_t aLength, const char* b, std::size_t 
     return aLength < bLength ? -1 : 1;
 }
 
-// The part of a text of `length` characters that `range` covers, clipped to it.
+// The part of a text of `length` characters that `range` covers: their intersection.
 struct Clipped {
     std::size_t offset;
     std::size_t count;
@@ -38,9 +38,9 @@ struct Clipped {
 
 Clipped Clip(const Port_Range& range, std::size_t length) {
     const auto total = static_cast<std::int64_t>(length);
-    const std::int64_t offset = std::clamp<std::int64_t>(range.first, 0, total);
-    const std::int64_t count = std::clamp<std::int64_t>(range.second, 0, total - offset);
-    return {static_cast<std::size_t>(offset), static_cast<std::size_t>(count)};
+    const std::int64_t begin = std::clamp<std::int64_t>(range.first, 0, total);
+    const std::int64_t end = std::clamp<std::int64_t>(std::int64_t{range.first} + range.second, begin, total);
+    return {static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)};
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -244,7 +244,7 @@ void StringBase::Compact() {
     }
 }
 
-bool operator==(const StringBase& a, const StringBase& b) {
+PORT_API bool operator==(const StringBase& a, const StringBase& b) {
     return a.GetLength() == b.GetLength() && std::memcmp(a.GetString(), b.GetString(), a.GetLength()) == 0;
 }
 
