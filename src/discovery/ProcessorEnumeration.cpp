@@ -1,0 +1,158 @@
+// Building the list of debuggable processors from the hardware database.
+
+#include <RykDebugDialog/Engine.h>
+#include <RykDebugDialog/EngineImp.h>
+#include <RykDebugDialog/ProcessorInfoImp.h>
+#include <RykHwDb/HwDb.h>
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "discovery/ProcessorLookup.h"
+
+namespace RykDebugDialog {
+namespace {
+
+using Port::StringBase;
+
+// What an instance's IP type tells the enumeration.
+enum class IpRole { Other, DebugModule, PpcJtagController, SerialUart };
+
+struct IpTypeRole {
+    const char* typeName;
+    IpRole role;
+};
+
+constexpr IpTypeRole kIpTypeRoles[] = {
+    {"opb_zdm", IpRole::DebugModule},
+    {"zdm", IpRole::DebugModule},
+    {"ppcjtag_link", IpRole::PpcJtagController},
+    {"opb_uartmini", IpRole::SerialUart},
+    {"qps_uartmini", IpRole::SerialUart},
+};
+
+constexpr const char* kSoftProcessorType = "zorlin";
+constexpr const char* kCortexA9Type = "cpx_cortexa9";
+constexpr const char* kPpc405KindMark = "405";
+
+IpRole RoleOfIpType(const StringBase& ipType) {
+    for (const IpTypeRole& entry : kIpTypeRoles) {
+        if (ipType.Compare(entry.typeName, Port::COMPARE_NOCASE) == 0) return entry.role;
+    }
+    return IpRole::Other;
+}
+
+// Counts are kept wide; cpuNr is the 8-bit form of the number.
+signed char CpuNumber(int number) { return static_cast<signed char>(number); }
+
+void AppendRecord(EngineImp& store, std::unique_ptr<ProcessorInfoImp> record) {
+    store.processors.push_back(record.get());
+    record.release();
+}
+
+unsigned StubBits(EngineImp& store, const StringBase& processor) {
+    const int serial = store.IsStubSerialConnect(processor);
+    const int jtag = store.IsStubJtagConnect(processor);
+    return static_cast<unsigned>(serial | jtag);
+}
+
+}  // namespace
+
+int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<StringBase>& names) {
+    if (!db) return 1;
+    EngineImp& store = *imp;
+    store.hwDb = db;
+    const RykHwDb::HwDb& hw = *db;
+
+    for (const StringBase& processor : hw.GetProcessorInstances()) names.push_back(processor);
+
+    int softCount = 0;
+    int ppcCount = 0;
+    for (const StringBase& instance : hw.GetInstances()) {
+        const StringBase ipType = hw.GetInstanceType(instance);
+        const std::vector<StringBase> connected = hw.GetConnectedProcessors(instance);
+        switch (RoleOfIpType(ipType)) {
+            case IpRole::DebugModule:
+                for (const StringBase& processor : connected) {
+                    const unsigned stub = StubBits(store, processor);
+                    AppendRecord(store, std::make_unique<ProcessorInfoImp>(
+                                            processor, ProcessorInfo::PROC_ZORLIN, CONN_SIM | CONN_HW | stub,
+                                            CpuNumber(softCount + 1)));
+                    ++softCount;
+                }
+                break;
+            case IpRole::PpcJtagController:
+                for (const StringBase& processor : connected) {
+                    const StringBase kind = hw.GetProcessorKind(processor);
+                    const ProcessorInfo::ProcessorType type =
+                        kind.GetIndexOfString(kPpc405KindMark, Port::COMPARE_NOCASE) != StringBase::npos
+                            ? ProcessorInfo::PROC_PPC405
+                            : ProcessorInfo::PROC_PPC440;
+                    AppendRecord(store, std::make_unique<ProcessorInfoImp>(processor, ProcessorInfo::ARCH_PPC,
+                                                                           type, CONN_SIM | CONN_HW,
+                                                                           CpuNumber(ppcCount + 1)));
+                    ++ppcCount;
+                }
+                break;
+            case IpRole::SerialUart:
+            case IpRole::Other:
+                break;
+        }
+    }
+
+    // Soft processors without a debug module: simulator only, numbered on
+    // from those above. The set answers "already listed" in constant time.
+    std::unordered_set<std::string> listed;
+    listed.reserve(store.processors.size());
+    for (const ProcessorInfoImp* record : store.processors) {
+        listed.insert(detail::ProcessorNameKey(record->name));
+    }
+    int standAloneNumber = softCount;
+    for (const StringBase& processor : hw.GetInstancesOfType(kSoftProcessorType)) {
+        if (!listed.insert(detail::ProcessorNameKey(processor)).second) continue;
+        const unsigned stub = StubBits(store, processor);
+        ++standAloneNumber;
+        AppendRecord(store, std::make_unique<ProcessorInfoImp>(processor, ProcessorInfo::PROC_ZORLIN,
+                                                               CONN_SIM | stub, CpuNumber(standAloneNumber)));
+    }
+
+    int armCount = 0;
+    for (const StringBase& processor : hw.GetInstancesOfType(kCortexA9Type)) {
+        ++armCount;
+        AppendRecord(store, std::make_unique<ProcessorInfoImp>(processor, ProcessorInfo::ARCH_ARM,
+                                                               ProcessorInfo::PROC_CORTEXA9, CONN_HW,
+                                                               CpuNumber(armCount)));
+    }
+    return 0;
+}
+
+EngineImp* Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db) {
+    std::vector<StringBase> names;
+    return GetProcessorList(db, names) == 0 ? imp : nullptr;
+}
+
+int Engine::GetProcessorNr(StringBase name) {
+    const ProcessorInfoImp* record = detail::FindProcessorByName(imp->processors, name);
+    if (record == nullptr) {
+        imp->errorStr =
+            StringBase::doFormat("Processor Instance %s cannot be debugged!!\n", name.GetString());
+        return -1;
+    }
+    return record->cpuNr;
+}
+
+int EngineImp::IsStubSerialConnect(StringBase processorName) {
+    if (!hwDb) return 0;
+    for (const StringBase& peripheral : hwDb->GetProcessorPeripherals(processorName)) {
+        if (RoleOfIpType(hwDb->GetInstanceType(peripheral)) == IpRole::SerialUart) {
+            return Engine::CONN_STUB | Engine::CONN_SERIAL_UART;
+        }
+    }
+    return 0;
+}
+
+int EngineImp::IsStubJtagConnect(StringBase /*processorName*/) { return 0; }
+
+}  // namespace RykDebugDialog
