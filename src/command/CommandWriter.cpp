@@ -1,0 +1,354 @@
+#include <Port/Range.h>
+#include <Port/StringBase.h>
+#include <RykDebugDialog/CableCatalogue.h>
+#include <RykDebugDialog/Engine.h>
+#include <RykDebugDialog/EngineImp.h>
+#include <RykDebugDialog/JvdOption_Parser.h>
+#include <RykDebugDialog/ProcessorInfoImp.h>
+
+#include <iterator>
+
+#include "engine/CurrentProcessor.h"
+
+namespace RykDebugDialog {
+
+using Port::StringBase;
+
+namespace {
+
+constexpr unsigned kUnsetAddress = 0xFFFFFFFFu;
+constexpr int kBscanUser1 = 2;
+
+using Record = ProcessorInfoImp;
+
+// What follows the connection word of a target.
+enum class Tail { Nothing, Serial, Simulator, JtagAndDebugDevice };
+
+// Which stub link a row is for; rows of other connections take any.
+enum class Stub { Any, Jtag, Serial };
+
+// One row of the target table: a connection of a processor family and the
+// words written for it.
+struct TargetRow {
+    Engine::ConnectionType connection;
+    Stub stub;
+    const char* words;
+    Tail tail;
+};
+
+const TargetRow kZorlinTargets[] = {
+    {Engine::CONN_SIM, Stub::Any, " sim", Tail::Nothing},
+    {Engine::CONN_STUB, Stub::Serial, " stub -comm serial", Tail::Serial},
+    {Engine::CONN_STUB, Stub::Jtag, " stub -comm jtag", Tail::JtagAndDebugDevice},
+    {Engine::CONN_HW, Stub::Any, " zdm", Tail::JtagAndDebugDevice},
+};
+
+const TargetRow kPowerPcTargets[] = {
+    {Engine::CONN_SIM, Stub::Any, " sim", Tail::Simulator},
+    {Engine::CONN_HW, Stub::Any, " hw", Tail::JtagAndDebugDevice},
+};
+
+// A processor family: its keyword, its connections and the refusal of any other.
+struct TargetFamily {
+    const char* keyword;
+    const TargetRow* rows;
+    unsigned rowCount;
+    const char* invalidConnection;
+};
+
+const TargetFamily kZorlinFamily = {" zl", kZorlinTargets, static_cast<unsigned>(std::size(kZorlinTargets)),
+                                    "Invalid Connect Type for Zorlin Target"};
+const TargetFamily kPowerPcFamily = {" ppc", kPowerPcTargets,
+                                     static_cast<unsigned>(std::size(kPowerPcTargets)),
+                                     "Invalid Connect Type for PowerPC Target"};
+
+bool MatchesStub(Stub stub, Engine::StubType type) {
+    switch (stub) {
+        case Stub::Jtag:
+            return type == Engine::STUB_JTAG;
+        case Stub::Serial:
+            return type != Engine::STUB_JTAG;
+        case Stub::Any:
+            break;
+    }
+    return true;
+}
+
+const TargetRow* FindTarget(const TargetFamily& family, const Record& record) {
+    for (unsigned i = 0; i < family.rowCount; ++i) {
+        const TargetRow& row = family.rows[i];
+        if (row.connection == record.connectionType && MatchesStub(row.stub, record.stubType)) return &row;
+    }
+    return nullptr;
+}
+
+// How a debug-device parameter prints its value.
+enum class Shown { Signed, Hex };
+
+// One parameter of the debug-device clause: written when `applies` holds, as
+// `format` (one conversion) filled with `value`.
+struct DebugDeviceParam {
+    bool (*applies)(const Record&);
+    const char* format;
+    Shown shown;
+    unsigned (*value)(const Record&);
+};
+
+bool IsSet(unsigned address) { return address != kUnsetAddress; }
+bool IsPowerPc(const Record& r) { return r.arch == ProcessorInfo::ARCH_PPC; }
+
+bool HasDeviceNr(const Record& r) { return r.debugDeviceNr != 0; }
+bool TalksToCore(const Record& r) {
+    return r.connectionType != Engine::CONN_SIM && r.connectionType != Engine::CONN_STUB;
+}
+bool HasRomWindow(const Record& r) {
+    return r.connectionType == Engine::CONN_HW && IsSet(r.romemStartAdr) && r.romemSize != 0;
+}
+bool HasIsocm(const Record& r) { return r.type == ProcessorInfo::PROC_PPC405 && IsSet(r.isocmStartAdr); }
+
+template <unsigned Record::*Window>
+bool HasPowerPcWindow(const Record& r) {
+    return IsPowerPc(r) && IsSet(r.*Window);
+}
+
+template <unsigned Record::*Field>
+unsigned Unsigned(const Record& r) {
+    return r.*Field;
+}
+
+template <signed char Record::*Field>
+unsigned Small(const Record& r) {
+    return static_cast<unsigned>(static_cast<int>(r.*Field));
+}
+
+// The debug-device parameters in the order they are written.
+const DebugDeviceParam kDebugDeviceParams[] = {
+    {HasDeviceNr, " deviceNr %d", Shown::Signed, Small<&Record::debugDeviceNr>},
+    {TalksToCore, " cpunr %d", Shown::Signed, Small<&Record::cpuNr>},
+    {HasRomWindow, " romemStartAdr 0x%x", Shown::Hex, Unsigned<&Record::romemStartAdr>},
+    {HasRomWindow, " romemSize %d", Shown::Signed, Unsigned<&Record::romemSize>},
+    {HasIsocm, " isocmStartAdr 0x%x", Shown::Hex, Unsigned<&Record::isocmStartAdr>},
+    {HasIsocm, " isocmSize %d", Shown::Signed, Unsigned<&Record::isocmSize>},
+    {HasIsocm, "  isocmDcrStartAdr 0x%x", Shown::Hex, Unsigned<&Record::isocmDcrStartAdr>},
+    {HasPowerPcWindow<&Record::icacheStartAdr>, " icacheStartAdr 0x%x", Shown::Hex,
+     Unsigned<&Record::icacheStartAdr>},
+    {HasPowerPcWindow<&Record::itagStartAdr>, " itagStartAdr 0x%x", Shown::Hex,
+     Unsigned<&Record::itagStartAdr>},
+    {HasPowerPcWindow<&Record::dcacheStartAdr>, " dcacheStartAdr 0x%x", Shown::Hex,
+     Unsigned<&Record::dcacheStartAdr>},
+    {HasPowerPcWindow<&Record::dtagStartAdr>, " dtagStartAdr 0x%x", Shown::Hex,
+     Unsigned<&Record::dtagStartAdr>},
+    {HasPowerPcWindow<&Record::tlbStartAdr>, " tlbStartAdr 0x%x", Shown::Hex, Unsigned<&Record::tlbStartAdr>},
+    {HasPowerPcWindow<&Record::dcrStartAdr>, " dcrStartAdr 0x%x", Shown::Hex, Unsigned<&Record::dcrStartAdr>},
+};
+
+StringBase FormatParam(const DebugDeviceParam& param, const Record& record) {
+    const unsigned value = param.value(record);
+    if (param.shown == Shown::Signed) return StringBase::doFormat(param.format, static_cast<int>(value));
+    return StringBase::doFormat(param.format, value);
+}
+
+// Reports a refusal through the engine the store belongs to.
+void ReportError(EngineImp& store, const char* text) {
+    if (store.engine != nullptr) {
+        store.engine->SetErrorStr(text);
+    } else {
+        store.errorStr = text;
+    }
+}
+
+}  // namespace
+
+struct JvdOption_Parser::WriteSteps {
+    // Appends the family keyword and the words, clauses of the record's connection.
+    static PARSER_RETURN WriteFamily(StringBase& cmd, EngineImp& engine, const TargetFamily& family) {
+        const Record* record = detail::CurrentForSetter(engine);
+        if (record == nullptr) return PARSER_ERROR;
+        cmd += family.keyword;
+        const TargetRow* row = FindTarget(family, *record);
+        if (row == nullptr) {
+            ReportError(engine, family.invalidConnection);
+            return PARSER_ERROR;
+        }
+        cmd += row->words;
+        switch (row->tail) {
+            case Tail::Nothing:
+                return PARSER_OK;
+            case Tail::Serial:
+                return write_commoptions(cmd, engine);
+            case Tail::Simulator:
+                return write_ppcsim_options(cmd, engine);
+            case Tail::JtagAndDebugDevice:
+                if (write_jtagoptions(cmd, engine) == PARSER_ERROR) return PARSER_ERROR;
+                return write_debugdeviceoptions(cmd, engine);
+        }
+        return PARSER_ERROR;
+    }
+
+    // The target writer of the current processor: the virtual platform first,
+    // whatever the family, then the soft processor, then PowerPC and ARM alike.
+    static PARSER_RETURN WriteTarget(StringBase& cmd, EngineImp& engine) {
+        const Record& record = *engine.current;
+        if (record.connectionType == Engine::CONN_VP) return write_vpoptions(cmd, engine);
+        if (record.arch == ProcessorInfo::ARCH_ZORLIN) return write_zloptions(cmd, engine);
+        return write_ppcoptions(cmd, engine);
+    }
+
+    // " -ipcport host:port" when a host is given.
+    static void WriteIpcPort(StringBase& cmd, const Record& record) {
+        if (record.ipcHost.IsEmpty()) return;
+        cmd += StringBase::doFormat(" -ipcport %s:%d", record.ipcHost.GetString(), record.ipcPort);
+    }
+
+    static void WriteChainDevice(StringBase& cmd, const JtagOption& device) {
+        cmd += StringBase::doFormat(" -configdevice devicenr %d partname %s irlength %d idcode 0x%x",
+                                    static_cast<int>(device.deviceNr), device.partName.GetString(),
+                                    static_cast<int>(device.irLength), device.idcode);
+    }
+};
+
+int JvdOption_Parser::WriteJvdCmdString(EngineImp& engine, StringBase& out) {
+    if (detail::CurrentForSetter(engine) == nullptr) return 1;
+    StringBase command("connect");
+    if (WriteSteps::WriteTarget(command, engine) == PARSER_ERROR) return 1;
+    engine.current->lastCommand = command;
+    out = command;
+    return 0;
+}
+
+int JvdOption_Parser::WriteJtagCableOptionsString(EngineImp& engine, StringBase& out) {
+    const Record* record = detail::CurrentForSetter(engine);
+    if (record == nullptr) return 1;
+    if (write_jtagoptions(out, engine) == PARSER_ERROR) return 1;
+    if (record->debugDeviceNr != 0) {
+        out += StringBase::doFormat(" -debugdevice deviceNr %d", static_cast<int>(record->debugDeviceNr));
+    }
+    return 0;
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_plugin_cableoptions(StringBase& out,
+                                                                            CableOption cable) {
+    out += " modulename ";
+    out += cable.moduleName;
+    StringBase rest(cable.moduleArgs);
+    Port::Port_Range piece;
+    while (rest.NextTokenRange(piece, ";", Port::PARSE_SKIP_EMPTY)) {
+        StringBase arg;
+        arg.Assign(rest, piece);
+        out += " modulearg ";
+        out += arg;
+        rest.Remove(Port::Port_Range(0, piece.first + piece.second));
+        piece = Port::Port_Range::FromStart();
+    }
+    return PARSER_OK;
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_vpoptions(StringBase& cmd, EngineImp& engine) {
+    const Record* record = detail::CurrentForSetter(engine);
+    if (record == nullptr) return PARSER_ERROR;
+    cmd = "vpconnect";
+    if (record->arch != ProcessorInfo::ARCH_ZORLIN) return PARSER_ERROR;
+    cmd += " zl";
+    if (record->vpConfig != 0) {
+        cmd += " -config";
+        if (record->vpCycleApproximate != 0) cmd += " cycle_approximate";
+    } else {
+        WriteSteps::WriteIpcPort(cmd, *record);
+    }
+    return PARSER_OK;
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_zloptions(StringBase& cmd, EngineImp& engine) {
+    return WriteSteps::WriteFamily(cmd, engine, kZorlinFamily);
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_ppcoptions(StringBase& cmd, EngineImp& engine) {
+    return WriteSteps::WriteFamily(cmd, engine, kPowerPcFamily);
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_ppcsim_options(StringBase& cmd, EngineImp& engine) {
+    const Record* record = engine.current;
+    if (record == nullptr) return PARSER_OK;
+    if (!record->icfFile.IsEmpty()) {
+        cmd += StringBase::doFormat(" -icf %s", record->icfFile.GetString());
+    } else {
+        WriteSteps::WriteIpcPort(cmd, *record);
+    }
+    return PARSER_OK;
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_commoptions(StringBase& cmd, EngineImp& engine) {
+    const Record* record = engine.current;
+    if (record == nullptr) return PARSER_OK;
+    cmd += StringBase::doFormat(" -port %s -baud %d -timeout %d", record->stubSerialPort.GetString(),
+                                record->stubBaudRate, static_cast<int>(record->stubTimeout));
+    return PARSER_OK;
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_jtagoptions(StringBase& cmd, EngineImp& engine) {
+    const CableOption& cable = *engine.cable;
+    if (cable.cableType != Engine::CABLE_NONE) {
+        cmd += " -cable";
+        const CableSpec& spec = FindCableSpec(cable.cableType);
+        if (spec.writtenKeyword == nullptr) {
+            ReportError(engine, "Invalid Cable Type");
+            return PARSER_ERROR;
+        }
+        cmd += " type ";
+        cmd += spec.writtenKeyword;
+        if (cable.cableType == Engine::CABLE_PLUGIN) {
+            write_plugin_cableoptions(cmd, cable);
+        } else {
+            write_tolvan_cableoptions(cmd, cable);
+        }
+    }
+    if (engine.current != nullptr && engine.current->bscanPort == kBscanUser1) cmd += " -bscan USER1";
+    if (engine.cpuJtag == 1) cmd += " -configdevice jtagpin cpujtag";
+    for (const JtagOption* device : engine.jtagChain) {
+        if (device != nullptr) WriteSteps::WriteChainDevice(cmd, *device);
+    }
+    return PARSER_OK;
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_tolvan_cableoptions(StringBase& cmd,
+                                                                            CableOption cable) {
+    if (!cable.esn.IsEmpty()) {
+        cmd += " esn ";
+        cmd += cable.esn;
+    } else {
+        cmd += " port ";
+        cmd += cable.port;
+    }
+    cmd += StringBase::doFormat(" frequency %d", static_cast<int>(cable.speed));
+    return PARSER_OK;
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_debugdeviceoptions(StringBase& cmd,
+                                                                           EngineImp& engine) {
+    const Record* record = engine.current;
+    if (record == nullptr) return PARSER_OK;
+    StringBase params;
+    for (const DebugDeviceParam& param : kDebugDeviceParams) {
+        if (param.applies(*record)) params += FormatParam(param, *record);
+    }
+    if (IsPowerPc(*record) && record->fpuType != 0)
+        params += record->fpuType == 1 ? " fpuType sp" : " fpuType dp";
+    if (!params.IsEmpty()) {
+        cmd += " -debugdevice";
+        cmd += params;
+    }
+    return PARSER_OK;
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_zlqlkoptions(StringBase& cmd, EngineImp& engine) {
+    // The stream-link options are read and passed over; nothing of them is kept to write.
+    static_cast<void>(cmd);
+    static_cast<void>(engine);
+    return PARSER_OK;
+}
+
+int Engine::GenerateCmdString(StringBase& command) {
+    return JvdOption_Parser::WriteJvdCmdString(*imp, command);
+}
+
+}  // namespace RykDebugDialog
