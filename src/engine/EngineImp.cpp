@@ -1,0 +1,63 @@
+// The configuration store: construction, reset and the ownership of its records.
+
+#include <RykDebugDialog/EngineImp.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace RykDebugDialog {
+
+EngineImp::EngineImp()
+    : hwDb(),
+      processors(),
+      current(nullptr),
+      engine(nullptr),
+      cable(new CableOption),
+      cpuJtag(0),
+      jtagChain() {
+    EngineImpInit();
+}
+
+EngineImp::~EngineImp() {
+    for (ProcessorInfoImp* record : processors) delete record;
+    processors.clear();
+    current = nullptr;
+    delete cable;
+    cable = nullptr;
+    ClearJtagChain();
+    engine = nullptr;
+    hwDb.reset();
+}
+
+void EngineImp::EngineImpInit() {
+    if (current != nullptr) current->ProcessorInfoImpInit();
+    cable->CableOptionInit(Engine::CABLE_NONE);
+    cpuJtag = 0;
+    ClearJtagChain();
+    errorStr.Empty();
+}
+
+void EngineImp::AppendCreatedDevice(JtagOption* device) {
+    if (device == nullptr) return;
+    ownedDevices_.reserve(ownedDevices_.size() + 1);
+    jtagChain.push_back(device);
+    ownedDevices_.push_back(device);
+}
+
+void EngineImp::ClearJtagChain() {
+    for (JtagOption* device : ownedDevices_) delete device;
+    ownedDevices_.clear();
+    jtagChain.clear();
+}
+
+void EngineImp::HandOutJtagChain() {
+    // Devices that are no longer in the chain were not handed out; the store
+    // keeps them.
+    const std::unordered_set<const JtagOption*> handedOut(jtagChain.begin(), jtagChain.end());
+    ownedDevices_.erase(
+        std::remove_if(ownedDevices_.begin(), ownedDevices_.end(),
+                       [&handedOut](const JtagOption* device) { return handedOut.count(device) != 0; }),
+        ownedDevices_.end());
+}
+
+}  // namespace RykDebugDialog
