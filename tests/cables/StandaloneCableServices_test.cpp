@@ -230,7 +230,7 @@ const GenerateCase kGenerateCases[] = {
     {"chain and signed device number without a cable", Engine::CABLE_NONE, 0, "", kProm, -56, 0,
      "prev -configdevice devicenr 1 partname prom irlength 8 idcode 0xa001093 -debugdevice deviceNr -56"},
     {"SVF file cable", Engine::CABLE_SVF_FILE, 0, "", kProm, 2, 1, "prev -cable"},
-    {"type outside the enumeration", static_cast<Engine::CableType>(42), 0, "", {}, 0, 1, "prev -cable"},
+    {"type outside the enumeration", static_cast<Engine::CableType>(7), 0, "", {}, 0, 1, "prev -cable"},
 };
 
 TEST(StandaloneCableServices, GenerateFromTypeSpeedAndPort) {

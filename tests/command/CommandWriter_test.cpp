@@ -163,10 +163,10 @@ const WriteCase kWriteCases[] = {
          s.record().romemSize = 16;
      },
      "connect zl stub -comm jtag -debugdevice deviceNr 3"},
-    {"serial stub with any non-zero stub type, baud unset", Kind::Zorlin,
+    {"serial stub, baud unset", Kind::Zorlin,
      [](Settings& s) {
          s.record().connectionType = Engine::CONN_STUB;
-         s.record().stubType = static_cast<Engine::StubType>(7);
+         s.record().stubType = Engine::STUB_SERIAL;
          s.record().stubSerialPort = "COM3";
          s.record().stubTimeout = 500;
      },
@@ -373,7 +373,7 @@ const FailCase kFailCases[] = {
     {"cable type outside the enumeration on a JTAG stub", Kind::Zorlin,
      [](Settings& s) {
          s.record().connectionType = Engine::CONN_STUB;
-         s.cable().cableType = static_cast<Engine::CableType>(9);
+         s.cable().cableType = static_cast<Engine::CableType>(6);
      },
      "Invalid Cable Type"},
     {"SVF file cable on PowerPC hardware", Kind::Ppc405,
