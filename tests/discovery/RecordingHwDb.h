@@ -1,0 +1,60 @@
+#pragma once
+
+#include <RykHwDb/MemoryHwDb.h>
+
+#include <string>
+#include <vector>
+
+// A MemoryHwDb that logs every query as "Operation(argument)".
+class RecordingHwDb : public RykHwDb::MemoryHwDb {
+public:
+    using S = Port::StringBase;
+
+    std::vector<S> GetInstancesOfType(const S& ipType) const override {
+        Log("GetInstancesOfType", ipType);
+        return MemoryHwDb::GetInstancesOfType(ipType);
+    }
+    std::vector<S> GetProcessorInstances() const override {
+        Log("GetProcessorInstances", std::string());
+        return MemoryHwDb::GetProcessorInstances();
+    }
+    S GetProcessorKind(const S& processor) const override {
+        Log("GetProcessorKind", processor);
+        return MemoryHwDb::GetProcessorKind(processor);
+    }
+    S GetInstanceType(const S& instance) const override {
+        Log("GetInstanceType", instance);
+        return MemoryHwDb::GetInstanceType(instance);
+    }
+    std::vector<S> GetProcessorPeripherals(const S& processor) const override {
+        Log("GetProcessorPeripherals", processor);
+        return MemoryHwDb::GetProcessorPeripherals(processor);
+    }
+    std::vector<boost::shared_ptr<RykHwDb::AddrRange>> GetProcessorAddressRanges(
+        const S& processor, unsigned& rangeType, unsigned& accessType, unsigned& accessPerm) const override {
+        Log("GetProcessorAddressRanges", processor);
+        return MemoryHwDb::GetProcessorAddressRanges(processor, rangeType, accessType, accessPerm);
+    }
+    S GetParameterValue(const S& instance, const S& parameter) const override {
+        Log("GetParameterValue", std::string(instance.GetString()) + "," + parameter.GetString());
+        return MemoryHwDb::GetParameterValue(instance, parameter);
+    }
+    std::vector<S> GetInstances() const override {
+        Log("GetInstances", std::string());
+        return MemoryHwDb::GetInstances();
+    }
+    std::vector<S> GetConnectedProcessors(const S& instance) const override {
+        Log("GetConnectedProcessors", instance);
+        return MemoryHwDb::GetConnectedProcessors(instance);
+    }
+
+    mutable std::vector<std::string> calls;
+
+private:
+    void Log(const char* operation, const S& argument) const {
+        Log(operation, std::string(argument.GetString()));
+    }
+    void Log(const char* operation, const std::string& argument) const {
+        calls.push_back(std::string(operation) + "(" + argument + ")");
+    }
+};
