@@ -1,0 +1,44 @@
+#include <RykDebugDialog/RykDebugDialog.h>
+#include <RykHwDb/MemoryHwDb.h>
+#include <benchmark/benchmark.h>
+
+#include <boost/make_shared.hpp>
+#include <string>
+
+namespace {
+
+// A design of `instances` instances, one in ten a soft processor. Half of the
+// processors sit on a debug module, the others are found only by their type,
+// so both the debug-module walk and the "already listed" test are exercised.
+boost::shared_ptr<RykHwDb::MemoryHwDb> Design(int instances) {
+    auto db = boost::make_shared<RykHwDb::MemoryHwDb>();
+    for (int group = 0; group < instances / 10; ++group) {
+        const std::string n = std::to_string(group);
+        const std::string cpu = "cpu" + n;
+        const std::string module = "dbg" + n;
+        const std::string uart = "uart" + n;
+        db->SetProcessorKind(cpu.c_str(), "zorlin");
+        db->AddInstance(module.c_str(), group % 2 == 0 ? "opb_zdm" : "gpio");
+        if (group % 2 == 0) db->AddConnectedProcessor(module.c_str(), cpu.c_str());
+        db->AddInstance(uart.c_str(), "opb_uartmini").AddPeripheral(cpu.c_str(), uart.c_str());
+        for (int k = 0; k < 7; ++k) db->AddInstance(("io" + n + "_" + std::to_string(k)).c_str(), "gpio");
+    }
+    return db;
+}
+
+void BM_ProcessorEnumeration(benchmark::State& state) {
+    const int instances = static_cast<int>(state.range(0));
+    const boost::shared_ptr<RykHwDb::HwDb> db = Design(instances);
+    for (auto _ : state) {
+        RykDebugDialog::Engine engine;
+        benchmark::DoNotOptimize(engine.GetProcessorList(db));
+    }
+    state.SetItemsProcessed(state.iterations() * instances);
+    state.counters["per_instance"] =
+        benchmark::Counter(static_cast<double>(instances),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_ProcessorEnumeration)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
