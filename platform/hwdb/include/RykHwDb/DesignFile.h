@@ -1,0 +1,43 @@
+#pragma once
+
+#include <RykHwDb/Export.h>
+#include <RykHwDb/MemoryHwDb.h>
+
+#include <boost/shared_ptr.hpp>
+#include <string>
+
+namespace RykHwDb {
+
+// A design read from a JSON design file:
+//
+//   { "description": "optional text",
+//     "instances": [
+//       { "name": "zorlin_0", "type": "zorlin", "processor": "zorlin",
+//         "peripherals": ["uart_0"],
+//         "parameters": { "C_IDCR_BASEADDR": "0x100" },
+//         "addressRanges": [ { "base": "0x0", "high": "0xFFFF", "owner": "lmb_bram" } ] },
+//       { "name": "zdm_0", "type": "opb_zdm", "connectedProcessors": ["zorlin_0"] } ] }
+//
+// "name" and "type" are required. An instance with "processor" (its kind
+// text) is a processor; only processors have "peripherals" and
+// "addressRanges". References name instances of the same file, in any order;
+// "connectedProcessors" name processors. Addresses are JSON numbers or number
+// texts; parameter values are number texts or JSON integers (kept as decimal
+// text).
+struct DesignLoadResult {
+    boost::shared_ptr<MemoryHwDb> design;  // null when the file was refused
+    std::string error;                     // why, naming the file and the place; empty on success
+};
+
+// Loads the design file at `path`. A refused file yields no design at all.
+RYKHWDB_API DesignLoadResult LoadDesignFile(const std::string& path);
+
+// The same for a design text; `sourceName` stands for the file in messages.
+RYKHWDB_API DesignLoadResult LoadDesignText(const std::string& text, const std::string& sourceName);
+
+// Reads an unsigned 32-bit number text as design files write it: "0x"/"0X"
+// and hex digits, a leading 0 and octal digits, or decimal digits; the whole
+// text, no blanks or sign. False for anything else or a value above 0xFFFFFFFF.
+RYKHWDB_API bool ReadDesignNumber(const std::string& text, unsigned& value);
+
+}  // namespace RykHwDb

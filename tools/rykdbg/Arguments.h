@@ -1,0 +1,39 @@
+#pragma once
+
+#include <RykDebugDialog/RykDebugDialog.h>
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+namespace rykdbg {
+
+// Checks of option values; a value they refuse is wrong usage.
+
+// A 32-bit number: "0x" hex, leading 0 octal, else decimal.
+CLI::Validator NumberArgument();
+// "none" or a cable keyword of the catalogue, with or without "tolvan_".
+CLI::Validator CableArgument();
+// A connection type word ("sim", "hw", "stub", "vp", ...).
+CLI::Validator ConnectionArgument();
+// "jtag" or "serial".
+CLI::Validator StubArgument();
+// A JTAG device "PART:IRLENGTH:IDCODE".
+CLI::Validator JtagDeviceArgument();
+// A text without blanks, as the connect command language needs it.
+CLI::Validator WordArgument();
+// A window "START:SIZE".
+CLI::Validator RomArgument();
+// An address or "default".
+CLI::Validator AddressOrDefaultArgument();
+
+// Conversions of values those checks passed.
+unsigned NumberValue(const std::string& text);
+RykDebugDialog::Engine::CableType CableValue(const std::string& text);
+RykDebugDialog::Engine::ConnectionType ConnectionValue(const std::string& text);
+RykDebugDialog::Engine::StubType StubValue(const std::string& text);
+// Fills part name, IR length and IDCODE; the device number is the caller's.
+void JtagDeviceValue(const std::string& text, RykDebugDialog::JtagOption& device);
+void RomValue(const std::string& text, unsigned& start, unsigned& size);
+bool IsDefaultWord(const std::string& text);
+
+}  // namespace rykdbg

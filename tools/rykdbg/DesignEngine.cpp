@@ -1,0 +1,45 @@
+#include "DesignEngine.h"
+
+#include "Words.h"
+
+namespace rykdbg {
+
+using RykDebugDialog::JvdOption_Parser;
+
+std::string OptionFileName(const std::string& processor) { return "etc/jvd_" + processor + ".opt"; }
+
+std::string DesignEngine::ErrorText() {
+    Port::StringBase text;
+    engine.GetErrorStr(text);
+    return WithoutTrailingNewline(Str(text));
+}
+
+int DesignEngine::Open(Session& session) {
+    design_ = session.LoadDesign();
+    if (!design_) return EXIT_REFUSED;
+    const int result = engine.GetProcessorList(design_, processorNames);
+    if (result != 0) return session.out.Refuse("GetProcessorList", result, ErrorText());
+    return EXIT_DONE;
+}
+
+int DesignEngine::Select(Session& session, const std::string& name, bool refusedFileIsWarning) {
+    const int result = engine.SetProcessor(name.c_str(), info);
+    if (result == JvdOption_Parser::PARSER_OK || result == JvdOption_Parser::PARSER_FILE_ERROR)
+        return EXIT_DONE;
+    if (engine.imp->current == nullptr || Str(engine.imp->current->name) != name)
+        return session.out.Refuse("SetProcessor", result, ErrorText());
+
+    // The selection dropped the reader's reason along with the refused
+    // settings; reading the file once more recovers it, then the defaults return.
+    JvdOption_Parser::ReadJvdOptFile(name.c_str(), *engine.imp);
+    const std::string line = Str(Current().lastCommand);
+    const std::string reason = ErrorText();
+    engine.imp->EngineImpInit();
+    std::string text = OptionFileName(name) + ": the library refused the saved command \"" + line + "\"";
+    if (!reason.empty()) text += ": " + reason;
+    if (!refusedFileIsWarning) return session.out.Refuse("SetProcessor", result, text);
+    session.out.Warn(text + "; starting from the defaults");
+    return EXIT_DONE;
+}
+
+}  // namespace rykdbg

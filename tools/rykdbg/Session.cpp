@@ -1,0 +1,46 @@
+#include "Session.h"
+
+#include <Port/MsgMan.h>
+#include <RykHwDb/DesignFile.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "DefaultDesign.h"
+
+namespace rykdbg {
+
+Session::Session() {
+    Port::Port_MsgManData::SetErrorHandler([this](const char* product, const char* sourceFile, unsigned line,
+                                                  const char* revision, const char* text) {
+        out.Message({product, sourceFile, line, revision, text});
+    });
+}
+
+Session::~Session() { Port::Port_MsgManData::SetErrorHandler({}); }
+
+int Session::EnterDirectory() {
+    if (options.directory.empty()) return EXIT_DONE;
+    if (::chdir(options.directory.c_str()) != 0)
+        return out.Usage("-C " + options.directory + ": cannot enter the directory: " + std::strerror(errno));
+    return EXIT_DONE;
+}
+
+boost::shared_ptr<RykHwDb::HwDb> Session::LoadDesign() {
+    const RykHwDb::DesignLoadResult loaded = options.design.empty()
+                                                 ? RykHwDb::LoadDesignText(kDefaultDesignText, DesignName())
+                                                 : RykHwDb::LoadDesignFile(options.design);
+    if (!loaded.design) {
+        out.Refuse("LoadDesignFile", EXIT_REFUSED, loaded.error);
+        return {};
+    }
+    out.Data()["design"] = DesignName();
+    return loaded.design;
+}
+
+std::string Session::DesignName() const {
+    return options.design.empty() ? std::string("built-in ") + kDefaultDesignName : options.design;
+}
+
+}  // namespace rykdbg

@@ -1,0 +1,200 @@
+#include <algorithm>
+#include <iomanip>
+#include <memory>
+#include <sstream>
+
+#include "Arguments.h"
+#include "DesignEngine.h"
+#include "Words.h"
+#include "commands/Commands.h"
+
+namespace rykdbg {
+
+namespace {
+
+using RykDebugDialog::Engine;
+
+constexpr unsigned kWindowSize = 0x10000;
+constexpr unsigned long long kMapSize = 0x60000;
+
+struct AddrMapOptions {
+    std::string processor;
+    std::string base;
+};
+
+// The six windows: the getter of each and its place in the map.
+struct Window {
+    const char* name;
+    Engine::ReturnType (Engine::*get)(unsigned&);
+    unsigned place;
+};
+
+const Window kWindows[] = {
+    {"icache window", &Engine::GetIcacheBaseAddr, 0x00000},
+    {"itag window", &Engine::GetITagBaseAddr, 0x10000},
+    {"dcache window", &Engine::GetDcacheBaseAddr, 0x20000},
+    {"dtag window", &Engine::GetDTagBaseAddr, 0x30000},
+    {"DCR window", &Engine::GetDcrBaseAddr, 0x40000},
+    {"TLB window", &Engine::GetTlbBaseAddr, 0x50000},
+};
+
+struct Entry {
+    unsigned long long low;
+    unsigned long long high;
+    std::string kind;  // "range", "window" or "free"
+    std::string name;
+    bool conflict = false;
+};
+
+class AddrMapRun {
+public:
+    AddrMapRun(Session& session, const AddrMapOptions& options) : session_(session), options_(options) {}
+
+    int Run() {
+        if (const int status = design_.Open(session_)) return status;
+        if (const int status = design_.Select(session_, options_.processor, false)) return status;
+        unsigned base = 0;
+        if (engine().GetDebugAddressMap(base) == Engine::RET_NOT_APPLICABLE)
+            return session_.out.Refuse("GetDebugAddressMap", Engine::RET_NOT_APPLICABLE,
+                                       "the debug address map does not apply to " + options_.processor +
+                                           " (" + FamilyWord(design_.Current().arch) + ", connection " +
+                                           ConnectionText() + ")");
+        const int placed = Place();
+        // A refused base is drawn where it would lie, unless it was not even aligned.
+        if (placed != EXIT_DONE && (requestedBase_ == nullptr || (requested_ & 0xFFFFu) != 0)) return placed;
+        Draw(placed == EXIT_DONE);
+        return placed;
+    }
+
+private:
+    Engine& engine() { return design_.engine; }
+
+    std::string ConnectionText() {
+        std::string text;
+        for (const std::string& word : ConnectionWords(design_.Current().connectionType))
+            text += (text.empty() ? "" : "+") + word;
+        return text;
+    }
+
+    // Places the map as asked: a base, the default search, or else as the
+    // option file left it (the default search when it left none).
+    int Place() {
+        unsigned base = 0;
+        const bool keep = options_.base.empty() && engine().GetDebugAddressMap(base) == Engine::RET_OK;
+        if (keep) return EXIT_DONE;
+        engine().UnSetDebugAddressMap();
+        if (options_.base.empty() || IsDefaultWord(options_.base)) {
+            if (const int result = engine().SetDefaultDebugAddressMap())
+                return session_.out.Refuse("SetDefaultDebugAddressMap", result,
+                                           "no free base for the debug address map of " + options_.processor);
+            return EXIT_DONE;
+        }
+        requested_ = NumberValue(options_.base);
+        requestedBase_ = &requested_;
+        if (const int result = engine().SetDebugAddressMap(requested_)) {
+            Port::StringBase text;
+            engine().GetErrorStr(text);
+            return session_.out.Refuse("SetDebugAddressMap", result, WithoutTrailingNewline(Str(text)));
+        }
+        return EXIT_DONE;
+    }
+
+    // The processor's ranges and the windows (as placed, or as they would lie
+    // at a refused base) in address order, with the free stretches between.
+    void Draw(bool placed) {
+        std::vector<Entry> entries;
+        unsigned rangeType = RykHwDb::AddrRange::RANGE_TYPE_ALL;
+        unsigned accessType = RykHwDb::AddrRange::ACCESS_TYPE_ALL;
+        unsigned accessPerm = RykHwDb::AddrRange::ACCESS_PERM_RW;
+        for (const auto& range : design_.Design().GetProcessorAddressRanges(design_.Current().name, rangeType,
+                                                                            accessType, accessPerm))
+            entries.push_back({range->GetBaseAddr(), range->GetHighAddr(), "range", Str(range->GetPeriph())});
+
+        unsigned long long mapLow = 0;
+        if (placed) {
+            unsigned base = 0;
+            engine().GetDebugAddressMap(base);
+            mapLow = base;
+            for (const Window& window : kWindows) {
+                unsigned address = 0;
+                if ((engine().*window.get)(address) == Engine::RET_OK)
+                    entries.push_back({address, address + 0ull + kWindowSize - 1, "window", window.name});
+            }
+        } else {
+            mapLow = *requestedBase_;
+            for (const Window& window : kWindows)
+                entries.push_back(
+                    {mapLow + window.place, mapLow + window.place + kWindowSize - 1, "window", window.name});
+        }
+        const unsigned long long mapHigh = mapLow + kMapSize - 1;
+        for (Entry& entry : entries) {
+            if (!placed && entry.kind == "range")
+                entry.conflict = entry.low <= mapHigh && mapLow <= entry.high;
+        }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.low < b.low; });
+
+        std::vector<Entry> picture;
+        unsigned long long next = 0;
+        for (const Entry& entry : entries) {
+            if (entry.low > next) picture.push_back({next, entry.low - 1, "free", ""});
+            picture.push_back(entry);
+            next = std::max(next, entry.high + 1);
+        }
+        if (next <= 0xFFFFFFFFull) picture.push_back({next, 0xFFFFFFFFull, "free", ""});
+        Show(picture, mapLow, mapHigh, placed);
+    }
+
+    static std::string Address(unsigned long long value) {
+        if (value > 0xFFFFFFFFull) return "past 4 GiB";
+        return HexWord(static_cast<unsigned>(value));
+    }
+
+    void Show(const std::vector<Entry>& picture, unsigned long long mapLow, unsigned long long mapHigh,
+              bool placed) {
+        Output& out = session_.out;
+        nlohmann::json list = nlohmann::json::array();
+        out.Line(options_.processor + ": debug address map " + (placed ? "at " : "refused at ") +
+                 Address(mapLow) + "-" + Address(mapHigh));
+        for (const Entry& entry : picture) {
+            list.push_back({{"low", entry.low},
+                            {"high", entry.high},
+                            {"kind", entry.kind},
+                            {"name", entry.name},
+                            {"conflict", entry.conflict}});
+            std::ostringstream line;
+            line << "  " << Address(entry.low) << "-" << Address(entry.high) << "  " << std::left
+                 << std::setw(7) << entry.kind << std::setw(20) << entry.name;
+            if (entry.conflict) line << "<-- conflicts with the debug address map";
+            std::string text = line.str();
+            text.erase(text.find_last_not_of(' ') + 1);
+            out.Line(text);
+        }
+        out.Data()["processor"] = options_.processor;
+        out.Data()["debugAddressMap"] = {{"base", mapLow}, {"placed", placed}};
+        out.Data()["entries"] = list;
+    }
+
+    Session& session_;
+    const AddrMapOptions& options_;
+    DesignEngine design_;
+    unsigned requested_ = 0;
+    const unsigned* requestedBase_ = nullptr;
+};
+
+}  // namespace
+
+Command AddAddrMapCommand(CLI::App& parent) {
+    auto options = std::make_shared<AddrMapOptions>();
+    CLI::App* app = parent.add_subcommand(
+        "addrmap",
+        "Place the PowerPC debug address map and draw the processor's address space, marking a conflict");
+    app->add_option("PROC", options->processor, "PowerPC processor instance")->required();
+    app->add_option("--base", options->base,
+                    "Base of the map, or `default` for the library's search (default: as the option file "
+                    "placed it, else the search)")
+        ->check(AddressOrDefaultArgument());
+    return {app, [options](Session& session) { return AddrMapRun(session, *options).Run(); }};
+}
+
+}  // namespace rykdbg

@@ -1,0 +1,155 @@
+#include <RykDebugDialog/RykDebugDialog.h>
+
+#include <memory>
+
+#include "Arguments.h"
+#include "ChainRecords.h"
+#include "FrequencyCheck.h"
+#include "Settings.h"
+#include "Words.h"
+#include "commands/Commands.h"
+
+namespace rykdbg {
+
+namespace {
+
+using RykDebugDialog::Engine;
+
+struct ChainOptions {
+    CLI::App* parse = nullptr;
+    CLI::App* generate = nullptr;
+    std::string text;
+    std::string cable = "none";
+    std::string frequency;
+    std::string port;
+    std::string esn;
+    std::string module;
+    std::vector<std::string> moduleArgs;
+    std::vector<std::string> devices;
+    std::string debugDevice;
+    bool strict = false;
+};
+
+// The library's reader gives no reason for a refused cable string; running it
+// once more on a scratch engine recovers the reason.
+std::string RefusalReason(const std::string& text) {
+    RykDebugDialog::ProcessorInfoImp record;
+    RykDebugDialog::Engine scratch;
+    scratch.imp->current = &record;
+    scratch.imp->EngineImpInit();
+    Port::StringBase input(text.c_str());
+    RykDebugDialog::JvdOption_Parser::ReadJtagCableOptions(input, *scratch.imp);
+    Port::StringBase reason;
+    scratch.GetErrorStr(reason);
+    scratch.imp->current = nullptr;
+    return WithoutTrailingNewline(Str(reason));
+}
+
+int RunChainParse(Session& session, const ChainOptions& options) {
+    RykDebugDialog::CableOption cable;
+    std::vector<RykDebugDialog::JtagOption*> chain;
+    int cpuJtag = 0;
+    signed char debugDevice = 0;
+    ChainRecords records;
+    const int result = Engine::ParseJtagCableInfo(options.text.c_str(), cable, chain, cpuJtag, debugDevice);
+    if (result != 0) {
+        const std::string reason = RefusalReason(options.text);
+        return session.out.Refuse(
+            "ParseJtagCableInfo", result,
+            "the library refused the cable string" + (reason.empty() ? "" : ": " + reason));
+    }
+    records.Adopt(chain);
+    Output& out = session.out;
+    out.Data()["cable"] = CableJson(cable);
+    out.Data()["jtagChain"] = ChainJson(chain);
+    out.Data()["cpuJtag"] = cpuJtag != 0;
+    out.Data()["debugDevice"] = debugDevice;
+    out.Line("cable type        " + CableWord(cable.cableType));
+    out.Line("cable frequency   " + std::to_string(cable.speed) + " Hz");
+    out.Line("cable port        " + Str(cable.port));
+    if (!cable.esn.IsEmpty()) out.Line("cable ESN         " + Str(cable.esn));
+    if (!cable.svfFile.IsEmpty()) out.Line("SVF file          " + Str(cable.svfFile));
+    if (!cable.moduleName.IsEmpty()) out.Line("plug-in module    " + Str(cable.moduleName));
+    if (!cable.moduleArgs.IsEmpty()) out.Line("module arguments  " + Str(cable.moduleArgs));
+    out.Line("JTAG chain        " + (chain.empty() ? std::string("empty") : ChainText(chain)));
+    out.Line("CPU JTAG          " + std::string(cpuJtag != 0 ? "on" : "off"));
+    out.Line("debug device      " + std::to_string(debugDevice));
+    return EXIT_DONE;
+}
+
+int RunChainGenerate(Session& session, const ChainOptions& options) {
+    RykDebugDialog::CableOption cable;
+    cable.CableOptionInit(CableValue(options.cable));
+    if (!options.frequency.empty()) cable.speed = NumberValue(options.frequency);
+    if (!options.port.empty()) cable.port = options.port.c_str();
+    if (!options.esn.empty()) cable.esn = options.esn.c_str();
+    if (!options.module.empty()) cable.moduleName = options.module.c_str();
+    std::string args;
+    for (const std::string& arg : options.moduleArgs) args += (args.empty() ? "" : ";") + arg;
+    cable.moduleArgs = args.c_str();
+
+    ChainRecords records;
+    std::vector<RykDebugDialog::JtagOption*> chain;
+    for (const std::string& text : options.devices) {
+        RykDebugDialog::JtagOption* device = records.Make();
+        JtagDeviceValue(text, *device);
+        device->deviceNr = static_cast<signed char>(chain.size() + 1);
+        chain.push_back(device);
+    }
+    const signed char debugDevice =
+        static_cast<signed char>(options.debugDevice.empty() ? 0 : NumberValue(options.debugDevice));
+
+    Engine catalogue;
+    if (cable.cableType != Engine::CABLE_NONE) {
+        if (const int status =
+                CheckFrequency(session.out, catalogue, cable.cableType, cable.speed, options.strict))
+            return status;
+    }
+    Port::StringBase out;
+    const int result = Engine::GenerateJtagCableCmdString(out, cable, chain, debugDevice);
+    if (result != 0)
+        return session.out.Refuse(
+            "GenerateJtagCableCmdString", result,
+            "the library cannot write a cable string for the " + CableWord(cable.cableType) + " cable");
+    session.out.Data()["cableString"] = Str(out);
+    session.out.Line(Str(out));
+    return EXIT_DONE;
+}
+
+}  // namespace
+
+Command AddChainCommand(CLI::App& parent) {
+    auto o = std::make_shared<ChainOptions>();
+    CLI::App* app =
+        parent.add_subcommand("chain", "Cable and JTAG chain strings on their own, without a design");
+    app->require_subcommand(1);
+
+    o->parse = app->add_subcommand("parse", "Read a cable and JTAG option string and show what it gives");
+    o->parse->add_option("TEXT", o->text, "e.g. \"-cable type tolvan_parallel3 port LPT1 frequency 200000\"")
+        ->required();
+
+    o->generate = app->add_subcommand("generate", "Write a cable and JTAG option string");
+    CLI::App* g = o->generate;
+    g->add_option("--cable", o->cable, "Cable type (see `rykdbg cables`)")->check(CableArgument());
+    g->add_option("--frequency", o->frequency, "Cable frequency in Hz (default: the cable's)")
+        ->check(NumberArgument());
+    g->add_option("--port", o->port, "Cable port (default: the cable's)")->check(WordArgument());
+    g->add_option("--esn", o->esn, "Electronic serial number of the cable")->check(WordArgument());
+    g->add_option("--module", o->module, "Plug-in module of a plug-in cable")->check(WordArgument());
+    g->add_option("--module-arg", o->moduleArgs, "Argument of the plug-in module (repeatable)")
+        ->check(WordArgument());
+    g->add_option("--jtag-device", o->devices,
+                  "JTAG chain device PART:IRLENGTH:IDCODE, numbered from 1 in the order given (repeatable)")
+        ->check(JtagDeviceArgument());
+    g->add_option("--debug-device", o->debugDevice, "JTAG device number of the debug target")
+        ->check(NumberArgument());
+    g->add_flag("--strict", o->strict, "Refuse a frequency the cable does not support");
+
+    return {app, [o](Session& session) {
+                session.out.Data()["command"] =
+                    std::string("chain ") + (o->parse->parsed() ? "parse" : "generate");
+                return o->parse->parsed() ? RunChainParse(session, *o) : RunChainGenerate(session, *o);
+            }};
+}
+
+}  // namespace rykdbg

@@ -1,0 +1,200 @@
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "Arguments.h"
+#include "DesignEngine.h"
+#include "FrequencyCheck.h"
+#include "Settings.h"
+#include "Words.h"
+#include "commands/Commands.h"
+
+namespace rykdbg {
+
+namespace {
+
+using RykDebugDialog::Engine;
+
+struct GenerateOptions {
+    std::string processor;
+    std::string connection;
+    std::string stub;
+    std::string stubPort;
+    std::string baud;
+    std::string cable;
+    std::string frequency;
+    std::string port;
+    std::string esn;
+    std::string module;
+    std::vector<std::string> moduleArgs;
+    std::vector<std::string> devices;
+    bool cpuJtag = false;
+    std::string debugDevice;
+    std::string rom;
+    std::string debugMap;
+    bool save = false;
+    bool strict = false;
+};
+
+class Generation {
+public:
+    Generation(Session& session, const GenerateOptions& options) : session_(session), options_(options) {}
+
+    int Run() {
+        if (const int status = design_.Open(session_)) return status;
+        if (const int status = design_.Select(session_, options_.processor, !options_.strict)) return status;
+        if (const int status = ApplySettings()) return status;
+        if (const int status = CheckCableFrequency()) return status;
+
+        Port::StringBase command;
+        const int result = design_.engine.GenerateCmdString(command);
+        if (result != 0) return Refused("GenerateCmdString", result, "the library generated no command");
+        session_.out.Data()["processor"] = ProcessorJson(design_.Current());
+        session_.out.Data()["command"] = Str(command);
+        session_.out.Data()["saved"] = false;
+        session_.out.Line(Str(command));
+        return options_.save ? Save() : EXIT_DONE;
+    }
+
+private:
+    Engine& engine() { return design_.engine; }
+
+    int Refused(const char* operation, int result, const std::string& fallback) {
+        const std::string text = design_.ErrorText();
+        return session_.out.Refuse(operation, result, text.empty() ? fallback : text);
+    }
+
+    // Each setting given, in this order; the first refusal ends the run.
+    int ApplySettings() {
+        const GenerateOptions& o = options_;
+        if (!o.connection.empty()) {
+            const int result = engine().SetConnectionType(ConnectionValue(o.connection));
+            if (result != 0) {
+                std::string supported;
+                for (const std::string& word : ConnectionWords(design_.Current().supportedConnections))
+                    supported += " " + word;
+                return Refused("SetConnectionType", result,
+                               "connection " + o.connection + " is not supported by " + o.processor +
+                                   " (supported:" + supported + ")");
+            }
+        }
+        if (!o.stub.empty()) {
+            if (const int result = engine().SetStubType(StubValue(o.stub)))
+                return Refused("SetStubType", result, "stub type refused");
+        }
+        if (!o.stubPort.empty()) engine().SetStubSerialPort(o.stubPort.c_str());
+        if (!o.baud.empty()) engine().SetStubBaudrate(static_cast<int>(NumberValue(o.baud)));
+        if (!o.cable.empty()) engine().SetCableType(CableValue(o.cable));
+        if (!o.module.empty() || !o.moduleArgs.empty()) {
+            std::string text = "-cable type tolvan_plugin";
+            if (!o.module.empty()) text += " modulename " + o.module;
+            for (const std::string& arg : o.moduleArgs) text += " modulearg " + arg;
+            if (const int result = engine().SetPluginCableOptions(text.c_str()))
+                return Refused("SetPluginCableOptions", result, "plug-in cable options refused");
+        }
+        if (!o.frequency.empty()) engine().SetCableSpeed(NumberValue(o.frequency));
+        if (!o.port.empty()) engine().SetCablePort(o.port.c_str());
+        if (!o.esn.empty()) engine().SetCableESN(o.esn.c_str());
+        if (!o.devices.empty()) {
+            std::vector<RykDebugDialog::JtagOption*> chain;
+            for (const std::string& text : o.devices) {
+                RykDebugDialog::JtagOption* device = design_.chains.Make();
+                JtagDeviceValue(text, *device);
+                device->deviceNr = static_cast<signed char>(chain.size() + 1);
+                chain.push_back(device);
+            }
+            engine().SetJtagChainOptions(chain);
+        }
+        if (o.cpuJtag) engine().SetCpuJtag();
+        if (!o.debugDevice.empty()) engine().SetDebugDevice(static_cast<int>(NumberValue(o.debugDevice)));
+        if (!o.rom.empty()) {
+            unsigned start = 0;
+            unsigned size = 0;
+            RomValue(o.rom, start, size);
+            engine().SetROMem(start, size);
+        }
+        return o.debugMap.empty() ? EXIT_DONE : PlaceDebugMap();
+    }
+
+    // Moves the whole map: the windows the option file placed go with it.
+    int PlaceDebugMap() {
+        engine().UnSetDebugAddressMap();
+        if (IsDefaultWord(options_.debugMap)) {
+            if (const int result = engine().SetDefaultDebugAddressMap())
+                return Refused("SetDefaultDebugAddressMap", result,
+                               "no free base for the debug address map in " + ProcessorName());
+        } else if (const int result = engine().SetDebugAddressMap(NumberValue(options_.debugMap))) {
+            return Refused("SetDebugAddressMap", result, "debug address map refused");
+        }
+        unsigned base = 0;
+        if (engine().GetDebugAddressMap(base) == Engine::RET_NOT_APPLICABLE)
+            session_.out.Warn("the debug address map does not apply to " + ProcessorName() +
+                              " with this connection; the command does not carry it");
+        return EXIT_DONE;
+    }
+
+    std::string ProcessorName() const { return options_.processor; }
+
+    int CheckCableFrequency() {
+        Engine::CableType type = Engine::CABLE_NONE;
+        if (engine().GetCableType(type) != Engine::RET_OK) return EXIT_DONE;
+        unsigned speed = 0;
+        engine().GetCableSpeed(speed);
+        return CheckFrequency(session_.out, engine(), type, speed, options_.strict);
+    }
+
+    int Save() {
+        const std::string optionFile = OptionFileName(options_.processor);
+        ::mkdir("etc", 0777);  // the library writes into etc/ but does not create it
+        if (const int result = engine().Generate())
+            return Refused("Generate", result, "the option file was not written");
+        session_.out.Data()["saved"] = true;
+        session_.out.Data()["optionFile"] = optionFile;
+        session_.out.Note("saved " + optionFile);
+        return EXIT_DONE;
+    }
+
+    Session& session_;
+    const GenerateOptions& options_;
+    DesignEngine design_;
+};
+
+}  // namespace
+
+Command AddGenerateCommand(CLI::App& parent) {
+    auto o = std::make_shared<GenerateOptions>();
+    CLI::App* app = parent.add_subcommand(
+        "generate",
+        "Select a processor (reading its option file), apply the settings given and print the "
+        "connect command; --save stores it in the option file");
+    app->add_option("PROC", o->processor, "Processor instance")->required();
+    app->add_option("--connection", o->connection, "Connection type: sim, hw, stub, vp")
+        ->check(ConnectionArgument());
+    app->add_option("--stub", o->stub, "How the stub is reached: jtag or serial")->check(StubArgument());
+    app->add_option("--stub-port", o->stubPort, "Serial port of the stub")->check(WordArgument());
+    app->add_option("--baud", o->baud, "Baud rate of the stub")->check(NumberArgument());
+    app->add_option("--cable", o->cable,
+                    "Cable type (see `rykdbg cables`), e.g. parallel3 or tolvan_stationusb")
+        ->check(CableArgument());
+    app->add_option("--frequency", o->frequency, "Cable frequency in Hz")->check(NumberArgument());
+    app->add_option("--port", o->port, "Cable port, e.g. LPT1 or USB21")->check(WordArgument());
+    app->add_option("--esn", o->esn, "Electronic serial number of the cable")->check(WordArgument());
+    app->add_option("--module", o->module, "Plug-in module of a plug-in cable")->check(WordArgument());
+    app->add_option("--module-arg", o->moduleArgs, "Argument of the plug-in module (repeatable)")
+        ->check(WordArgument());
+    app->add_option("--jtag-device", o->devices,
+                    "JTAG chain device PART:IRLENGTH:IDCODE, numbered from 1 in the order given (repeatable)")
+        ->check(JtagDeviceArgument());
+    app->add_flag("--cpu-jtag", o->cpuJtag, "Reach the processor through its own JTAG pins");
+    app->add_option("--debug-device", o->debugDevice, "JTAG device number of the debug target")
+        ->check(NumberArgument());
+    app->add_option("--rom", o->rom, "Read-only memory window START:SIZE")->check(RomArgument());
+    app->add_option("--debug-map", o->debugMap, "Base of the PowerPC debug address map, or `default`")
+        ->check(AddressOrDefaultArgument());
+    app->add_flag("--save", o->save, "Write the command to the processor's option file etc/jvd_<PROC>.opt");
+    app->add_flag("--strict", o->strict,
+                  "Refuse what will not read back (an unsupported cable frequency, a refused option file)");
+    return {app, [o](Session& session) { return Generation(session, *o).Run(); }};
+}
+
+}  // namespace rykdbg

@@ -1,0 +1,83 @@
+#include <memory>
+
+#include "DesignEngine.h"
+#include "Settings.h"
+#include "Words.h"
+#include "commands/Commands.h"
+
+namespace rykdbg {
+
+namespace {
+
+using RykDebugDialog::JvdOption_Parser;
+
+struct ParseOptions {
+    std::string command;
+    std::string processor;
+};
+
+// The reason for a refusal: the library's error text, else its last message.
+std::string Reason(DesignEngine& design, const std::vector<std::string>& messages) {
+    std::string text = design.ErrorText();
+    if (text.empty() && !messages.empty()) text = WithoutTrailingNewline(messages.back());
+    return "the library refused the command" + (text.empty() ? std::string() : ": " + text);
+}
+
+// Reads the command for a listed processor of the design.
+int ParseForProcessor(Session& session, const ParseOptions& options) {
+    DesignEngine design;
+    if (const int status = design.Open(session)) return status;
+    const int result =
+        design.engine.ParseProcessorInfo(options.processor.c_str(), design.info, options.command.c_str());
+    if (design.engine.imp->current == nullptr || Str(design.Current().name) != options.processor)
+        return session.out.Refuse("ParseProcessorInfo", result, design.ErrorText());
+    if (result != JvdOption_Parser::PARSER_OK) {
+        // The selection dropped the reader's reason with the refused settings;
+        // reading once more recovers it.
+        JvdOption_Parser::ReadJvdCommand(options.command.c_str(), *design.engine.imp);
+        const std::string reason = Reason(design, session.out.MessageTexts());
+        design.engine.imp->EngineImpInit();
+        return session.out.Refuse("ParseProcessorInfo", result, reason);
+    }
+    ShowProcessor(session.out, design.Current());
+    ShowSettings(session.out, design.engine, design.chains);
+    return EXIT_DONE;
+}
+
+// Reads the command alone; with --design the library also matches it to a
+// listed processor.
+int ParseStandAlone(Session& session, const ParseOptions& options) {
+    DesignEngine design;
+    if (!session.options.design.empty()) {
+        if (const int status = design.Open(session)) return status;
+    }
+    RykDebugDialog::EngineImp& store = *design.engine.imp;
+    std::unique_ptr<RykDebugDialog::ProcessorInfoImp> record(store.GetProcessorInfo(options.command.c_str()));
+    if (!record)
+        return session.out.Refuse("GetProcessorInfo", EXIT_REFUSED,
+                                  Reason(design, session.out.MessageTexts()));
+    ShowProcessor(session.out, *record);
+    ShowSettings(session.out, design.engine, design.chains);
+    store.current = nullptr;  // the record is ours and goes first
+    return EXIT_DONE;
+}
+
+}  // namespace
+
+Command AddParseCommand(CLI::App& parent) {
+    auto options = std::make_shared<ParseOptions>();
+    CLI::App* app = parent.add_subcommand(
+        "parse",
+        "Read a connect command and show the settings it gives: with --processor for that processor "
+        "of the design, else on its own");
+    app->add_option("COMMAND", options->command,
+                    "Connect command, e.g. \"connect zl zdm -debugdevice cpunr 1\"")
+        ->required();
+    app->add_option("--processor", options->processor, "Processor instance of the design to read it for");
+    return {app, [options](Session& session) {
+                return options->processor.empty() ? ParseStandAlone(session, *options)
+                                                  : ParseForProcessor(session, *options);
+            }};
+}
+
+}  // namespace rykdbg
