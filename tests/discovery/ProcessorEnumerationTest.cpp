@@ -196,6 +196,7 @@ TEST(ProcessorEnumeration, ProcessorNumberOfUnlistedNameIsRefused) {
     ASSERT_EQ(Texts(names).back(), "lonely");
 
     EXPECT_EQ(engine.GetProcessorNr("S"), 1);
+    EXPECT_EQ(engine.GetProcessorNr("s"), 1);  // names compare without regard to case
     EXPECT_EQ(ErrorText(engine), "");
     EXPECT_EQ(engine.GetProcessorNr("lonely"), -1);
     EXPECT_EQ(ErrorText(engine), "Processor Instance lonely cannot be debugged!!\n");
