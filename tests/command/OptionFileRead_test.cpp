@@ -1,0 +1,141 @@
+#include <RykDebugDialog/RykDebugDialog.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "ReaderTestStore.h"
+#include "TempWorkDir.h"
+
+using namespace RykDebugDialog;
+using Port::StringBase;
+using P = ProcessorInfo;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kPrevious = "previous command";
+
+void WriteFile(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct FileCase {
+    std::string content;
+    int result;
+    const char* lastCommand;
+};
+
+TEST(OptionFileReadTest, TheFirstLineWithContentIsTheCommand) {
+    const FileCase cases[] = {
+        {"connect zl zdm -cable type tolvan_parallel3 port LPT1 frequency 200000\n", 0,
+         "connect zl zdm -cable type tolvan_parallel3 port LPT1 frequency 200000"},
+        {"\n\n\nconnect zl sim -memsize 32\n", 0, "connect zl sim -memsize 32"},
+        {"connect zl sim\nconnect zl zdm -fast\n", 0, "connect zl sim"},
+        {"connect zl sim\r\n", 0, "connect zl sim"},
+        {"vpconnect zl", 0, "vpconnect zl"},
+        {"", 4, kPrevious},
+        {"\n\r\n\n", 4, kPrevious},
+        {std::string("\0\0\n", 3), 4, kPrevious},
+        {"qconnect ppc hw\n", 3, "qconnect ppc hw"},
+        {"qvpconnect zl\n", 3, "qvpconnect zl"},
+        {"connect zdm\n", 3, "connect zdm"},
+        {"connect qmtc\n", 3, "connect qmtc"},
+        {"connect zl zdm -fast\nconnect zl sim\n", 3, "connect zl zdm -fast"},
+        {"  \t\nconnect zl sim\n", 3, "  \t"},
+        {std::string("\x01\xfe\0connect\xff zl\n", 15), 3,
+         "\x01\xfe"
+         "connect\xff zl"},
+    };
+    for (const FileCase& c : cases) {
+        TempWorkDir dir;
+        WriteFile(dir.etc() / "jvd_zl_0.opt", c.content);
+        ReaderStore s;
+        s.record.lastCommand = kPrevious;
+        EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile("zl_0", s.store()), c.result) << c.lastCommand;
+        EXPECT_STREQ(s.record.lastCommand.GetString(), c.lastCommand);
+    }
+}
+
+TEST(OptionFileReadTest, ReadsTheSettingsOfTheLine) {
+    TempWorkDir dir;
+    WriteFile(
+        dir.etc() / "jvd_zl_0.opt",
+        "connect zl zdm -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice cpunr 0\n");
+    ReaderStore s;
+    ASSERT_EQ(JvdOption_Parser::ReadJvdOptFile("zl_0", s.store()), 0);
+    EXPECT_EQ(s.record.connectionType, Engine::CONN_HW);
+    EXPECT_EQ(s.cable().cableType, Engine::CABLE_PARALLEL3);
+    EXPECT_STREQ(s.cable().port.GetString(), "LPT1");
+    EXPECT_EQ(s.cable().speed, 200000u);
+}
+
+TEST(OptionFileReadTest, NoFileOrNoReadableFileGivesFour) {
+    TempWorkDir dir;
+    fs::create_directory(dir.etc() / "jvd_folder.opt");
+    ReaderStore s;
+    s.record.lastCommand = kPrevious;
+    EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile("missing", s.store()), 4);
+    EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile("folder", s.store()), 4);
+    EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile("", s.store()), 4);
+    EXPECT_STREQ(s.record.lastCommand.GetString(), kPrevious);
+    EXPECT_EQ(s.ErrorText(), "");
+}
+
+TEST(OptionFileReadTest, NamesThatLeaveTheDirectoryAreRefusedWithoutOpening) {
+    // Each name's verbatim path exists and holds a valid command, so only the
+    // refusal can give 4.
+    struct Escape {
+        const char* name;
+        const char* fileUnderEtc;
+    };
+    const Escape escapes[] = {
+        {"../outside", "jvd_../outside.opt"},
+        {"sub/inner", "jvd_sub/inner.opt"},
+        {"back\\slash", "jvd_back\\slash.opt"},
+        {".", "jvd_..opt"},
+        {"..", "jvd_...opt"},
+    };
+    TempWorkDir dir;
+    fs::create_directory(dir.etc() / "jvd_..");
+    fs::create_directory(dir.etc() / "jvd_sub");
+    for (const Escape& e : escapes) WriteFile(dir.etc() / e.fileUnderEtc, "connect zl sim\n");
+    WriteFile(dir.etc() / "jvd_my proc.opt", "connect zl sim\n");
+
+    for (const Escape& e : escapes) {
+        ReaderStore s;
+        s.record.lastCommand = kPrevious;
+        EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile(e.name, s.store()), 4) << e.name;
+        EXPECT_STREQ(s.record.lastCommand.GetString(), kPrevious) << e.name;
+    }
+    ReaderStore s;
+    EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile("my proc", s.store()), 0);
+}
+
+TEST(OptionFileReadTest, AFileWrittenWithCpuJtagLoadsAndWritesTheSameLine) {
+    TempWorkDir dir;
+    ReaderStore s(ProcessorInfoImp("ppc405_0", P::ARCH_PPC, P::PROC_PPC405, 0xFF, 0));
+    s.record.connectionType = Engine::CONN_HW;
+    s.cable().CableOptionInit(Engine::CABLE_PARALLEL3);
+    s.store().cpuJtag = 1;
+    ASSERT_EQ(JvdOption_Parser::WriteJvdOptFile(s.store()), 0);
+    const std::string written = ReadWhole(dir.etc() / "jvd_ppc405_0.opt");
+    ASSERT_NE(written.find("-configdevice jtagpin cpujtag"), std::string::npos) << written;
+
+    s.store().EngineImpInit();
+    ASSERT_EQ(s.store().cpuJtag, 0);
+    ASSERT_EQ(JvdOption_Parser::ReadJvdOptFile("ppc405_0", s.store()), 0);
+    EXPECT_EQ(s.store().cpuJtag, 1);
+    EXPECT_TRUE(s.store().jtagChain.empty());
+    ASSERT_EQ(JvdOption_Parser::WriteJvdOptFile(s.store()), 0);
+    EXPECT_EQ(ReadWhole(dir.etc() / "jvd_ppc405_0.opt"), written);
+}
+
+}  // namespace
