@@ -18,9 +18,11 @@ class ProcessorInfo;
 // settings and offers every accessor of the selected processor.
 class RYKDBG_API Engine {
 public:
-    enum ReturnType { RET_OK = 0, RET_NOT_SET = 1, RET_NOT_APPLICABLE = 2 };
+    // The enumerations are 32-bit and hold any int, so a value outside a list
+    // is still a valid value.
+    enum ReturnType : int { RET_OK = 0, RET_NOT_SET = 1, RET_NOT_APPLICABLE = 2 };
 
-    enum CableType {
+    enum CableType : int {
         CABLE_NONE = 0,
         CABLE_SVF_FILE = 1,
         CABLE_PARALLEL = 2,
@@ -29,7 +31,7 @@ public:
         CABLE_PLUGIN = 5
     };
 
-    enum ConnectionType {
+    enum ConnectionType : int {
         CONN_SIM = 0x01,
         CONN_HW = 0x02,
         CONN_STUB = 0x04,
@@ -40,7 +42,7 @@ public:
         CONN_SERIAL_UART = 0x80
     };
 
-    enum StubType { STUB_JTAG = 0, STUB_SERIAL = 1 };
+    enum StubType : int { STUB_JTAG = 0, STUB_SERIAL = 1 };
 
     Engine();
     ~Engine();

@@ -7,9 +7,9 @@ namespace RykDebugDialog {
 // The summary of one processor that selection hands to the caller.
 class RYKDBG_API ProcessorInfo {
 public:
-    enum ProcessorArch { ARCH_ZORLIN = 0, ARCH_PPC = 1, ARCH_ARM = 2 };
+    enum ProcessorArch : int { ARCH_ZORLIN = 0, ARCH_PPC = 1, ARCH_ARM = 2 };
 
-    enum ProcessorType {
+    enum ProcessorType : int {
         PROC_ZORLIN = 0,
         PROC_PPC405 = 1,
         PROC_PPC440 = 2,
