@@ -20,8 +20,8 @@ int CheckFrequency(Output& out, RykDebugDialog::Engine& engine, RykDebugDialog::
         if (frequency == std::to_string(speed)) return EXIT_DONE;
     }
     const std::string text = "frequency " + std::to_string(speed) + " Hz is not supported by the " +
-                             CableWord(type) +
-                             " cable, so the command will not read back; supported frequencies: " + supported;
+                             CableWord(type) + " cable (supported frequencies: " + supported +
+                             "); the library may refuse the command when it reads it back";
     if (strict) return out.Refuse("GetSupportedCableSpeed", EXIT_REFUSED, text);
     out.Warn(text);
     return EXIT_DONE;

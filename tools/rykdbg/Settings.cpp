@@ -220,7 +220,7 @@ void ShowProcessor(Output& out, const RykDebugDialog::ProcessorInfoImp& record) 
         words += (words.empty() ? "" : " ") + word;
     const std::string name = Str(record.name);
     out.Data()["processor"] = ProcessorJson(record);
-    out.Line("processor " + (name.empty() ? std::string("(none listed)") : name) + ": " +
+    out.Line("processor " + (name.empty() ? std::string("(not a listed processor)") : name) + ": " +
              FamilyWord(record.arch) + " " + CoreWord(record.type) + ", cpu " + std::to_string(record.cpuNr) +
              ", connections: " + words);
 }

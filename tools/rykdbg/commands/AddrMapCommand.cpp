@@ -30,12 +30,9 @@ struct Window {
 };
 
 const Window kWindows[] = {
-    {"icache window", &Engine::GetIcacheBaseAddr, 0x00000},
-    {"itag window", &Engine::GetITagBaseAddr, 0x10000},
-    {"dcache window", &Engine::GetDcacheBaseAddr, 0x20000},
-    {"dtag window", &Engine::GetDTagBaseAddr, 0x30000},
-    {"DCR window", &Engine::GetDcrBaseAddr, 0x40000},
-    {"TLB window", &Engine::GetTlbBaseAddr, 0x50000},
+    {"icache", &Engine::GetIcacheBaseAddr, 0x00000}, {"itag", &Engine::GetITagBaseAddr, 0x10000},
+    {"dcache", &Engine::GetDcacheBaseAddr, 0x20000}, {"dtag", &Engine::GetDTagBaseAddr, 0x30000},
+    {"DCR", &Engine::GetDcrBaseAddr, 0x40000},       {"TLB", &Engine::GetTlbBaseAddr, 0x50000},
 };
 
 struct Entry {

@@ -45,7 +45,11 @@ std::string RefusalReason(const std::string& text) {
     return WithoutTrailingNewline(Str(reason));
 }
 
-int RunChainParse(Session& session, const ChainOptions& options) {
+int RunChainParse(Session& session, ChainOptions& options) {
+    std::vector<std::string> words = options.parse->remaining();
+    if (!words.empty() && words.front() == "--") words.erase(words.begin());
+    if (words.empty()) return session.out.Usage("chain parse: the cable string TEXT is required");
+    for (const std::string& word : words) options.text += (options.text.empty() ? "" : " ") + word;
     RykDebugDialog::CableOption cable;
     std::vector<RykDebugDialog::JtagOption*> chain;
     int cpuJtag = 0;
@@ -124,9 +128,13 @@ Command AddChainCommand(CLI::App& parent) {
         parent.add_subcommand("chain", "Cable and JTAG chain strings on their own, without a design");
     app->require_subcommand(1);
 
-    o->parse = app->add_subcommand("parse", "Read a cable and JTAG option string and show what it gives");
-    o->parse->add_option("TEXT", o->text, "e.g. \"-cable type tolvan_parallel3 port LPT1 frequency 200000\"")
-        ->required();
+    // The text begins with a dash, so everything after "parse" is taken as it is.
+    o->parse =
+        app->add_subcommand("parse",
+                            "Read a cable and JTAG option string and show what it gives, e.g. rykdbg chain "
+                            "parse \"-cable type tolvan_parallel3 port LPT1 frequency 200000\"");
+    o->parse->prefix_command();
+    o->parse->fallthrough(false);
 
     o->generate = app->add_subcommand("generate", "Write a cable and JTAG option string");
     CLI::App* g = o->generate;
