@@ -261,12 +261,13 @@ TEST(PluginOptions, SettingReadsTheOptionsIntoTheEngine) {
         int result;
         const char* moduleName;
         const char* moduleArgs;
+        const char* error;  // as the reader leaves it
     } cases[] = {
-        {"-cable type tolvan_plugin modulename drv modulearg a", 0, "drv", "a"},
-        {"-cable type tolvan_plugin modulename drv modulearg a modulearg b", 0, "drv", "a;b"},
-        {"", 0, "", ""},
-        {"-cable type tolvan_plugin", 1, "", ""},
-        {"-nosuchoption", 1, "", ""},
+        {"-cable type tolvan_plugin modulename drv modulearg a", 0, "drv", "a", ""},
+        {"-cable type tolvan_plugin modulename drv modulearg a modulearg b", 0, "drv", "a;b", ""},
+        {"", 0, "", "", ""},
+        {"-cable type tolvan_plugin", 1, "", "", "Plug-in Module NOT specified for Cable Type tolvan_plugin"},
+        {"-nosuchoption", 1, "", "", "UNKNOWN Option '-nosuchoption'"},
     };
     for (const auto& c : cases) {
         SelectedEngine e;
@@ -274,6 +275,7 @@ TEST(PluginOptions, SettingReadsTheOptionsIntoTheEngine) {
         EXPECT_EQ(e.engine.SetPluginCableOptions(c.text), c.result) << c.text << ": " << e.error();
         EXPECT_STREQ(e.cable().moduleName.GetString(), c.moduleName) << c.text;
         EXPECT_STREQ(e.cable().moduleArgs.GetString(), c.moduleArgs) << c.text;
+        EXPECT_EQ(e.error(), c.error) << c.text;
     }
 }
 
