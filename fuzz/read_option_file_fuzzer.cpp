@@ -1,0 +1,61 @@
+// ReadJvdOptFile on an option file holding the input, in a working directory
+// of its own.
+
+#include <RykDebugDialog/RykDebugDialog.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "FuzzStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kProcessor = "fuzz_0";
+
+// A fresh directory with "etc" below it, made the working directory for the
+// rest of the run and removed at exit.
+class WorkDir {
+public:
+    WorkDir() {
+        std::string pattern = (fs::temp_directory_path() / "rykdbg-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
+        fs::create_directory(path_ / "etc");
+        fs::current_path(path_);
+    }
+    ~WorkDir() {
+        std::error_code ec;
+        fs::current_path(fs::temp_directory_path(), ec);
+        fs::remove_all(path_, ec);
+    }
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+
+    fs::path OptionFile() const { return path_ / "etc" / (std::string("jvd_") + kProcessor + ".opt"); }
+
+private:
+    fs::path path_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    SilenceMessages();
+    static WorkDir dir;
+    std::FILE* file = std::fopen(dir.OptionFile().c_str(), "wb");
+    if (file == nullptr) std::abort();
+    if (size != 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+    std::fclose(file);
+
+    FuzzStore fuzz;
+    const int result = RykDebugDialog::JvdOption_Parser::ReadJvdOptFile(kProcessor, fuzz.store());
+    if (result != 0 && result != 3 && result != 4) std::abort();
+    return 0;
+}
