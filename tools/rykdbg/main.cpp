@@ -37,11 +37,16 @@ int Run(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
         session.out.SetJson(session.options.json);
+        // A mistyped subcommand reads as a stray word and a missing subcommand.
+        const std::vector<std::string> stray = app.remaining();
+        const std::string text = (app.get_subcommands().empty() && !stray.empty())
+                                     ? "unknown subcommand \"" + stray.front() + "\""
+                                     : std::string(error.what());
         if (!session.options.json) {
-            app.exit(error);
+            std::cerr << text << "\nRun with --help for more information.\n";
             return rykdbg::EXIT_USAGE;
         }
-        return session.out.Finish(session.out.Usage(error.what()));
+        return session.out.Finish(session.out.Usage(text));
     }
 
     session.out.SetJson(session.options.json);

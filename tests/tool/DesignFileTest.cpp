@@ -1,0 +1,168 @@
+#include <RykHwDb/DesignFile.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ToolRun.h"
+
+namespace {
+
+using RykHwDb::LoadDesignText;
+
+std::vector<std::string> Texts(const std::vector<Port::StringBase>& names) {
+    std::vector<std::string> texts;
+    for (const Port::StringBase& name : names) texts.emplace_back(name.GetString());
+    return texts;
+}
+
+// A design of one processor with the given range, and a UART.
+std::string WithRange(const std::string& range) {
+    return R"({"instances":[{"name":"cpu","type":"zorlin","processor":"zorlin","addressRanges":[)" + range +
+           R"(]},{"name":"uart","type":"opb_uartmini"}]})";
+}
+
+TEST(DesignFile, RefusesBadDesignsNamingThePlace) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"{\n  \"instances\": [\n    { \"name\": \"a\", }\n  ]\n}", "d.json:3:20: malformed JSON: "},
+        {"", "d.json:1:1: malformed JSON: "},
+        {"[]", "d.json: the design must be a JSON object, not an array"},
+        {R"({"instances":{}})", "d.json: instances: must be a list of instances, not an object"},
+        {R"({})", "d.json: missing key \"instances\""},
+        {R"({"instances":[],"colour":1})", "d.json: colour: unknown key"},
+        {R"({"instances":[{"type":"x"}]})", "d.json: instances[0]: missing key \"name\""},
+        {R"({"instances":[{"name":5,"type":"x"}]})",
+         "d.json: instances[0].name: must be a text, not a number"},
+        {R"({"instances":[{"name":"","type":"x"}]})", "d.json: instances[0].name: must not be empty"},
+        {R"({"instances":[{"name":"a","type":"x","procesor":"p"}]})",
+         "d.json: instances[0].procesor: unknown key"},
+        {R"({"instances":[{"name":"a","type":"x","type":"y"}]})",
+         "d.json: instances[0].type: the key appears twice"},
+        {R"({"instances":[{"name":"a","type":"x"},{"name":"a","type":"y"}]})",
+         "d.json: instances[1].name: duplicate instance name \"a\" (also instances[0])"},
+        {R"({"instances":[{"name":"a","type":"x","peripherals":[]}]})",
+         "d.json: instances[0].peripherals: only a processor instance"},
+        {R"({"instances":[{"name":"a","type":"zorlin","processor":"zorlin","peripherals":["u"]}]})",
+         "d.json: instances[0].peripherals[0]: no instance named \"u\""},
+        {R"({"instances":[{"name":"z","type":"zdm","connectedProcessors":["cpu"]}]})",
+         "d.json: instances[0].connectedProcessors[0]: no instance named \"cpu\""},
+        {R"({"instances":[{"name":"z","type":"zdm","connectedProcessors":["u"]},{"name":"u","type":"x"}]})",
+         "d.json: instances[0].connectedProcessors[0]: \"u\" is not a processor instance"},
+        {R"({"instances":[{"name":"a","type":"x","parameters":{"C_X":1.5}}]})",
+         "d.json: instances[0].parameters.C_X: must be a text or a whole number, not a fractional number"},
+        {WithRange(R"({"base":"0x100","high":"0xFF","owner":"uart"})"),
+         "d.json: instances[0].addressRanges[0].high: high address 0x000000FF is below base address "
+         "0x00000100"},
+        {WithRange(R"({"base":"0x1G","high":"0xFF","owner":"uart"})"),
+         "d.json: instances[0].addressRanges[0].base: \"0x1G\" is not a 32-bit number"},
+        {WithRange(R"({"base":0,"high":4294967296,"owner":"uart"})"),
+         "d.json: instances[0].addressRanges[0].high: 4294967296 is above 0xFFFFFFFF"},
+        {WithRange(R"({"base":-1,"high":0,"owner":"uart"})"),
+         "d.json: instances[0].addressRanges[0].base: must not be negative"},
+        {WithRange(R"({"base":0,"high":true,"owner":"uart"})"),
+         "d.json: instances[0].addressRanges[0].high: must be a number or a number text, not a boolean"},
+        {WithRange(R"({"base":0,"high":1})"), "d.json: instances[0].addressRanges[0]: missing key \"owner\""},
+        {WithRange(R"({"base":0,"high":1,"owner":"ram"})"),
+         "d.json: instances[0].addressRanges[0].owner: no instance named \"ram\""},
+    };
+    for (const Case& c : cases) {
+        const RykHwDb::DesignLoadResult result = LoadDesignText(c.text, "d.json");
+        EXPECT_FALSE(result.design) << c.text;
+        EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.text << "\n got: " << result.error;
+    }
+}
+
+TEST(DesignFile, ReadsNumberTexts) {
+    struct Case {
+        const char* text;
+        bool ok;
+        unsigned value;
+    };
+    const Case cases[] = {
+        {"0x10", true, 16},
+        {"0XfF", true, 255},
+        {"010", true, 8},
+        {"10", true, 10},
+        {"0", true, 0},
+        {"0xFFFFFFFF", true, 0xFFFFFFFFu},
+        {"4294967295", true, 0xFFFFFFFFu},
+        {"0x100000000", false, 0},
+        {"4294967296", false, 0},
+        {"08", false, 0},
+        {"0x", false, 0},
+        {"", false, 0},
+        {"-1", false, 0},
+        {" 1", false, 0},
+        {"1 ", false, 0},
+        {"12abc", false, 0},
+    };
+    for (const Case& c : cases) {
+        unsigned value = 12345;
+        EXPECT_EQ(RykHwDb::ReadDesignNumber(c.text, value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST(DesignFile, LoadsEveryQueryOfTheExample) {
+    const RykHwDb::DesignLoadResult result = RykHwDb::LoadDesignFile(ExampleDesign("ppc405_ppc440.json"));
+    ASSERT_TRUE(result.design) << result.error;
+    const RykHwDb::MemoryHwDb& db = *result.design;
+
+    EXPECT_EQ(Texts(db.GetInstances()),
+              (std::vector<std::string>{"ppc405_0", "ppc440_0", "jtagppc_cntlr_0", "fpu_0", "iocm_cntlr",
+                                        "ddr_0", "ddr_1", "uart_0"}));
+    EXPECT_EQ(Texts(db.GetProcessorInstances()), (std::vector<std::string>{"ppc405_0", "ppc440_0"}));
+    EXPECT_STREQ(db.GetProcessorKind("ppc405_0").GetString(), "ppc405");
+    EXPECT_STREQ(db.GetInstanceType("ppc405_0").GetString(), "ppc405_virtex4");
+    EXPECT_EQ(Texts(db.GetInstancesOfType("PPCJTAG_LINK")), (std::vector<std::string>{"jtagppc_cntlr_0"}));
+    EXPECT_EQ(Texts(db.GetConnectedProcessors("jtagppc_cntlr_0")),
+              (std::vector<std::string>{"ppc405_0", "ppc440_0"}));
+    EXPECT_EQ(Texts(db.GetProcessorPeripherals("ppc405_0")),
+              (std::vector<std::string>{"fpu_0", "iocm_cntlr", "ddr_0", "uart_0"}));
+    EXPECT_STREQ(db.GetParameterValue("fpu_0", "C_DOUBLE_PRECISION").GetString(), "1");  // a JSON number
+    EXPECT_STREQ(db.GetParameterValue("ppc405_0", "C_IDCR_BASEADDR").GetString(), "0x100");
+
+    unsigned rangeType = RykHwDb::AddrRange::RANGE_TYPE_ALL;
+    unsigned accessType = RykHwDb::AddrRange::ACCESS_TYPE_ALL;
+    unsigned accessPerm = RykHwDb::AddrRange::ACCESS_PERM_RW;
+    const auto ranges = db.GetProcessorAddressRanges("ppc405_0", rangeType, accessType, accessPerm);
+    ASSERT_EQ(ranges.size(), 3u);
+    EXPECT_EQ(ranges[2]->GetBaseAddr(), 0xFFFFC000u);
+    EXPECT_EQ(ranges[2]->GetHighAddr(), 0xFFFFFFFFu);
+    EXPECT_STREQ(ranges[2]->GetPeriph().GetString(), "iocm_cntlr");
+}
+
+TEST(DesignFile, TakesNumbersInEveryFormAndReferencesInAnyOrder) {
+    const std::string text = R"({"instances":[
+        {"name":"zdm","type":"opb_zdm","connectedProcessors":["cpu"]},
+        {"name":"cpu","type":"zorlin","processor":"zorlin","peripherals":["ram"],
+         "addressRanges":[{"base":16,"high":"0x1F","owner":"ram"},{"base":"040","high":"077","owner":"ram"}]},
+        {"name":"ram","type":"bram_block"}]})";
+    const RykHwDb::DesignLoadResult result = LoadDesignText(text, "t.json");
+    ASSERT_TRUE(result.design) << result.error;
+    unsigned a = 0, b = 0, c = 0;
+    const auto ranges = result.design->GetProcessorAddressRanges("cpu", a, b, c);
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0]->GetBaseAddr(), 16u);
+    EXPECT_EQ(ranges[0]->GetHighAddr(), 31u);
+    EXPECT_EQ(ranges[1]->GetBaseAddr(), 32u);
+    EXPECT_EQ(ranges[1]->GetHighAddr(), 63u);
+    EXPECT_EQ(Texts(result.design->GetConnectedProcessors("zdm")), (std::vector<std::string>{"cpu"}));
+}
+
+TEST(DesignFile, NamesTheFileItCannotOpen) {
+    const RykHwDb::DesignLoadResult missing = RykHwDb::LoadDesignFile("/nonexistent/d.json");
+    EXPECT_FALSE(missing.design);
+    EXPECT_EQ(missing.error, "/nonexistent/d.json: cannot open the design file: No such file or directory");
+    const RykHwDb::DesignLoadResult directory = RykHwDb::LoadDesignFile(RYKDBG_SOURCE_DIR);
+    EXPECT_FALSE(directory.design);
+    EXPECT_NE(directory.error.find("it is a directory"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TempWorkDir.h"
+#include "ToolRun.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+const std::string kPpcDesign = ExampleDesign("ppc405_ppc440.json");
+const std::string kPairDesign = ExampleDesign("zorlin_pair_sim.json");
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string Joined(const Args& args) {
+    std::string text;
+    for (const std::string& arg : args) text += " " + arg;
+    return text;
+}
+
+TEST(Tool, ListsTheDefaultDesign) {
+    const ToolRun run = RunTool({"list"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "design built-in zorlin_uart.json\n"
+              "NAME      FAMILY  CORE         CPU  CONNECTIONS\n"
+              "zorlin_0  zorlin  zorlin       1    sim hw stub serial-uart\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Tool, ListsTheProcessorsOfEveryExampleDesign) {
+    struct Case {
+        std::string design;
+        std::vector<std::string> rows;  // name family core cpu connections
+    };
+    const Case cases[] = {
+        {"zorlin_uart.json", {"zorlin_0 zorlin zorlin 1 sim hw stub serial-uart"}},
+        {"zorlin_pair_sim.json",
+         {"zorlin_main zorlin zorlin 1 sim hw stub serial-uart",
+          "zorlin_aux zorlin zorlin 2 sim stub serial-uart"}},
+        {"ppc405_ppc440.json", {"ppc405_0 ppc ppc405 1 sim hw", "ppc440_0 ppc ppc440 2 sim hw"}},
+        {"cortexa9_pair.json", {"cortexa9_0 arm cortexa9 1 hw", "cortexa9_1 arm cortexa9 2 hw"}},
+        {"ppc405_high_debug_map.json", {"ppc405_0 ppc ppc405 1 sim hw"}},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool({"--json", "--design", ExampleDesign(c.design), "list"});
+        ASSERT_EQ(run.status, 0) << c.design << run.err;
+        const nlohmann::json doc = run.Json();
+        EXPECT_EQ(doc["schemaVersion"], 1);
+        std::vector<std::string> rows;
+        for (const auto& p : doc["processors"]) {
+            std::string row = p["name"].get<std::string>() + " " + p["family"].get<std::string>() + " " +
+                              p["core"].get<std::string>() + " " + std::to_string(p["cpuNr"].get<int>());
+            for (const auto& word : p["connections"]) row += " " + word.get<std::string>();
+            rows.push_back(row);
+        }
+        EXPECT_EQ(rows, c.rows) << c.design;
+        EXPECT_TRUE(doc["notDebuggable"].empty()) << c.design;
+    }
+}
+
+TEST(Tool, ListsProcessorInstancesThatCannotBeDebugged) {
+    TempWorkDir dir(false);
+    std::ofstream(dir.path() / "d.json")
+        << R"({"instances":[{"name":"ppc_lonely","type":"ppc405_virtex4","processor":"ppc405"},
+                           {"name":"arm_0","type":"cpx_cortexa9","processor":"cortexa9"}]})";
+    const ToolRun run = RunTool({"-C", dir.path().string(), "--design", "d.json", "list"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "arm_0  arm     cortexa9     1    hw\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out,
+                         "not debuggable: ppc_lonely (ppc405): Processor Instance ppc_lonely cannot be "
+                         "debugged!!\n"))
+        << run.out;
+}
+
+TEST(Tool, ExitStatusAndReasonOfEachRefusal) {
+    struct Case {
+        Args args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{}, 2, "A subcommand is required"},
+        {{"frobnicate"}, 2, "unknown subcommand \"frobnicate\""},
+        {{"generate", "zorlin_0", "--cable", "foo"}, 2, "\"foo\" is not a cable type"},
+        {{"generate", "zorlin_0", "--frequency", "12x"}, 2, "\"12x\" is not a 32-bit number"},
+        {{"generate", "zorlin_0", "--port", "LPT 1"}, 2, "\"LPT 1\" is not one word"},
+        {{"-C", "/nonexistent-rykdbg-dir", "list"}, 2, "cannot enter the directory"},
+        {{"--design", "/nonexistent/d.json", "list"}, 1, "/nonexistent/d.json: cannot open the design file"},
+        {{"show", "nope"},
+         1,
+         "Processor Instance nope cannot be Debugged !!, Please check  Processor Connection in your HWF "
+         "file"},
+        {{"--design", kPpcDesign, "generate", "ppc405_0", "--stub", "serial"},
+         1,
+         "UART device not present in system"},
+        {{"--design", kPairDesign, "generate", "zorlin_aux", "--connection", "hw"},
+         1,
+         "connection hw is not supported by zorlin_aux (supported: sim stub serial-uart)"},
+        {{"generate", "zorlin_0", "--cable", "svffile"}, 1, "Invalid Cable Type"},
+        {{"generate", "zorlin_0", "--cable", "parallel3", "--module", "drv"},
+         1,
+         "Internal Error: Other Cable Options applies only for TOLVAN_PLUGIN cable type"},
+        {{"parse", "connect zl zdm -cable type tolvan_parallel3 frequency 625000"},
+         1,
+         "UnSupported Tolvan Parallel3 Cable Frequency - 625000\n Supported Frequencies: 200000"},
+        {{"parse", "--processor", "zorlin_0", "connect zl zdm -cable type tolvan_parallel3 frequency 625000"},
+         1,
+         "UnSupported Tolvan Parallel3 Cable Frequency - 625000\n Supported Frequencies: 200000"},
+        {{"chain", "parse", "-cable type tolvan_stationusb frequency 1000000"},
+         1,
+         "UnSupported Tolvan StationUSB Cable Frequency - 1000000\nSupported Frequencies: 750000"},
+        {{"chain", "generate", "--cable", "svffile"},
+         1,
+         "cannot write a cable string for the tolvan_svffile cable"},
+        {{"addrmap", "zorlin_0"}, 1, "the debug address map does not apply to zorlin_0"},
+        {{"--design", kPpcDesign, "addrmap", "ppc405_0", "--base", "0x12345"},
+         1,
+         "Debug Address Map Start Address should be aligned at 64k boundry"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.status, c.status) << Joined(c.args) << "\n" << run.err;
+        EXPECT_TRUE(Contains(run.err, c.err)) << Joined(c.args) << "\n got: " << run.err;
+    }
+}
+
+TEST(Tool, JsonErrorCarriesTheLibraryCodeTextAndMessages) {
+    const ToolRun refused =
+        RunTool({"--json", "parse", "connect zl zdm -cable type tolvan_parallel3 frequency 625000"});
+    EXPECT_EQ(refused.status, 1);
+    const nlohmann::json doc = refused.Json();
+    EXPECT_EQ(doc["schemaVersion"], 1);
+    EXPECT_EQ(doc["exitStatus"], 1);
+    EXPECT_EQ(doc["error"]["operation"], "GetProcessorInfo");
+    ASSERT_EQ(doc["error"]["messages"].size(), 1u);
+    EXPECT_EQ(doc["error"]["messages"][0]["product"], "QMV");
+    EXPECT_EQ(doc["error"]["messages"][0]["text"],
+              "UnSupported Tolvan Parallel3 Cable Frequency - 625000\n Supported Frequencies: 200000\n");
+
+    const ToolRun notFound = RunTool({"--json", "show", "nope"});
+    EXPECT_EQ(notFound.status, 1);
+    EXPECT_EQ(notFound.Json()["error"]["operation"], "SetProcessor");
+    EXPECT_EQ(notFound.Json()["error"]["code"], 2);
+
+    const ToolRun usage = RunTool({"--json", "generate", "zorlin_0", "--stub", "carrier-pigeon"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.Json()["error"]["operation"], "usage");
+
+    const ToolRun badDesign = RunTool({"--json", "--design", "/nonexistent/d.json", "list"});
+    EXPECT_EQ(badDesign.status, 1);
+    EXPECT_EQ(badDesign.Json()["error"]["operation"], "LoadDesignFile");
+}
+
+TEST(Tool, GeneratesTheConnectCommand) {
+    struct Case {
+        Args args;
+        std::string command;
+    };
+    const Case cases[] = {
+        {{"generate", "zorlin_0", "--cable", "parallel3"},
+         "connect zl zdm -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice cpunr 1"},
+        {{"generate", "zorlin_0", "--cable", "tolvan_parallel", "--frequency", "625000", "--jtag-device",
+          "prom:8:0xa001093", "--debug-device", "2"},
+         "connect zl zdm -cable type tolvan_parallel port LPT1 frequency 625000 -configdevice devicenr 1 "
+         "partname prom irlength 8 idcode 0xa001093 -debugdevice deviceNr 2 cpunr 1"},
+        {{"--design", kPairDesign, "generate", "zorlin_aux", "--connection", "stub", "--stub", "serial",
+          "--stub-port", "/dev/ttyS0", "--baud", "115200"},
+         "connect zl stub -comm serial -port /dev/ttyS0 -baud 115200 -timeout 20000"},
+        {{"--design", kPpcDesign, "generate", "ppc440_0", "--connection", "sim"}, "connect ppc sim"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.status, 0) << Joined(c.args) << "\n" << run.err;
+        EXPECT_EQ(run.out, c.command + "\n") << Joined(c.args);
+        Args json = c.args;
+        json.insert(json.begin(), "--json");
+        EXPECT_EQ(RunTool(json).Json()["command"], c.command) << Joined(c.args);
+    }
+}
+
+TEST(Tool, WarnsOfACableFrequencyThatWillNotReadBack) {
+    const Args args = {"generate", "zorlin_0", "--cable", "stationusb", "--frequency", "1000000"};
+    const ToolRun warned = RunTool(args);
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_TRUE(Contains(warned.out, "frequency 1000000"));
+    EXPECT_TRUE(
+        Contains(warned.err, "supported frequencies: 750000 1500000 3000000 6000000 12000000 24000000"))
+        << warned.err;
+
+    Args strict = args;
+    strict.push_back("--strict");
+    const ToolRun refused = RunTool(strict);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+
+    const ToolRun supported =
+        RunTool({"generate", "zorlin_0", "--cable", "stationusb", "--frequency", "3000000"});
+    EXPECT_EQ(supported.status, 0);
+    EXPECT_EQ(supported.err, "");
+}
+
+TEST(Tool, SavedSettingsComeBackInShow) {
+    TempWorkDir dir(false);  // --save makes etc/ itself
+    const std::string path = dir.path().string();
+    const ToolRun saved =
+        RunTool({"-C", path, "--json", "generate", "zorlin_0", "--cable", "stationusb", "--frequency",
+                 "3000000", "--port", "USB22", "--debug-device", "2", "--save"});
+    ASSERT_EQ(saved.status, 0) << saved.out;
+    const std::string command = saved.Json()["command"];
+    EXPECT_EQ(saved.Json()["saved"], true);
+
+    std::ifstream file(dir.etc() / "jvd_zorlin_0.opt");
+    std::string line;
+    std::getline(file, line);
+    EXPECT_EQ(line, command);
+
+    const ToolRun shown = RunTool({"-C", path, "--json", "show", "zorlin_0"});
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    const nlohmann::json settings = shown.Json()["settings"];
+    EXPECT_EQ(settings["cableType"]["value"], "tolvan_stationusb");
+    EXPECT_EQ(settings["cableFrequency"]["value"], 3000000);
+    EXPECT_EQ(settings["cablePort"]["value"], "USB22");
+    EXPECT_EQ(settings["debugDevice"]["value"], 2);
+    EXPECT_EQ(settings["stubType"]["state"], "not applicable");
+    EXPECT_EQ(settings["stubBaudRate"]["state"], "not set");
+    EXPECT_EQ(settings["lastCommand"], command);
+    EXPECT_EQ(shown.Json()["optionFile"]["read"], true);
+
+    // A saved command the library refuses is reported, not shown as defaults.
+    std::ofstream(dir.etc() / "jvd_zorlin_0.opt") << "qconnect zl zdm\n";
+    const ToolRun broken = RunTool({"-C", path, "show", "zorlin_0"});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_TRUE(Contains(broken.err,
+                         "etc/jvd_zorlin_0.opt: the library refused the saved command \"qconnect zl zdm\""))
+        << broken.err;
+}
+
+TEST(Tool, ShowsEverySettingWithItsState) {
+    const ToolRun run = RunTool({"--design", kPpcDesign, "show", "ppc405_0"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* line :
+         {"processor ppc405_0: ppc ppc405, cpu 1, connections: sim hw\n", "  connection          hw\n",
+          "  stub type           not applicable\n", "  stub serial port    Com1\n",
+          "  stub baud rate      not set\n", "  debug address map   not set\n",
+          "  ISOCM               0xffffc000, 16384 bytes, DCR base 0x00000100\n",
+          "  FPU                 double precision\n"})
+        EXPECT_TRUE(Contains(run.out, line)) << line << "\nin:\n" << run.out;
+}
+
+TEST(Tool, ParsesACommandForAProcessorOrOnItsOwn) {
+    const std::string command = "connect zl zdm -cable type tolvan_parallel3 port LPT2 frequency 200000";
+    const ToolRun forProcessor = RunTool({"--json", "parse", "--processor", "zorlin_0", command});
+    ASSERT_EQ(forProcessor.status, 0) << forProcessor.out;
+    EXPECT_EQ(forProcessor.Json()["processor"]["name"], "zorlin_0");
+    EXPECT_EQ(forProcessor.Json()["settings"]["cablePort"]["value"], "LPT2");
+
+    const ToolRun alone = RunTool({"--json", "parse", "connect ppc hw -debugdevice cpunr 2"});
+    ASSERT_EQ(alone.status, 0) << alone.out;
+    EXPECT_EQ(alone.Json()["processor"]["name"], "");
+    EXPECT_EQ(alone.Json()["processor"]["family"], "ppc");
+    EXPECT_EQ(alone.Json()["processor"]["cpuNr"], 2);
+
+    // With a design the library matches the command to a listed processor.
+    const ToolRun matched =
+        RunTool({"--json", "--design", kPpcDesign, "parse", "connect ppc hw -debugdevice cpunr 2"});
+    ASSERT_EQ(matched.status, 0) << matched.out;
+    EXPECT_EQ(matched.Json()["processor"]["name"], "ppc440_0");
+}
+
+TEST(Tool, PlacesAndDrawsTheDebugAddressMap) {
+    const ToolRun placed =
+        RunTool({"--json", "--design", ExampleDesign("ppc405_high_debug_map.json"), "addrmap", "ppc405_0"});
+    ASSERT_EQ(placed.status, 0) << placed.out;
+    const nlohmann::json doc = placed.Json();
+    EXPECT_EQ(doc["debugAddressMap"]["base"], 0x30000000u);
+    std::vector<std::string> windows;
+    for (const auto& entry : doc["entries"]) {
+        if (entry["kind"] == "window")
+            windows.push_back(entry["name"].get<std::string>() + "@" +
+                              std::to_string(entry["low"].get<unsigned>() - 0x30000000u));
+    }
+    EXPECT_EQ(windows, (std::vector<std::string>{"icache@0", "itag@65536", "dcache@131072", "dtag@196608",
+                                                 "DCR@262144", "TLB@327680"}));
+
+    const ToolRun conflict = RunTool({"--design", kPpcDesign, "addrmap", "ppc405_0", "--base", "0x405C0000"});
+    EXPECT_EQ(conflict.status, 1);
+    EXPECT_TRUE(Contains(conflict.out,
+                         "  0x40600000-0x4060ffff  range  uart_0              <-- conflicts with the "
+                         "debug address map\n"))
+        << conflict.out;
+    EXPECT_TRUE(Contains(conflict.err,
+                         "Memory Map(0x405c0000-0x40620000) for accessing PowerPC features conflicts "
+                         "with Address Map of Peripheral or Memory in the System"))
+        << conflict.err;
+}
+
+TEST(Tool, CableAndChainStringsOnTheirOwn) {
+    const ToolRun generated = RunTool({"chain", "generate", "--cable", "parallel", "--frequency", "5000000",
+                                       "--jtag-device", "prom:8:0xa001093", "--debug-device", "2"});
+    EXPECT_EQ(generated.status, 0) << generated.err;
+    EXPECT_EQ(
+        generated.out,
+        " -cable type tolvan_parallel port LPT1 frequency 5000000 -configdevice devicenr 1 partname prom "
+        "irlength 8 idcode 0xa001093 -debugdevice deviceNr 2\n");
+
+    const ToolRun parsed =
+        RunTool({"--json", "chain", "parse",
+                 "-cable type tolvan_parallel3 port LPT1 frequency 200000 -configdevice devicenr 3 "
+                 "isfpga 1 partname xc irlength 6 idcode 0x1234"});
+    ASSERT_EQ(parsed.status, 0) << parsed.out;
+    const nlohmann::json doc = parsed.Json();
+    EXPECT_EQ(doc["cable"]["type"], "tolvan_parallel3");
+    EXPECT_EQ(doc["cable"]["frequency"], 200000);
+    ASSERT_EQ(doc["jtagChain"].size(), 1u);
+    EXPECT_EQ(doc["jtagChain"][0]["partName"], "xc");
+    EXPECT_EQ(doc["debugDevice"], 3);  // from the FPGA in the chain
+}
+
+TEST(Tool, CableCatalogueIsOneJsonDocument) {
+    const ToolRun run = RunTool({"--json", "cables"});
+    ASSERT_EQ(run.status, 0);
+    const nlohmann::json doc = run.Json();  // the library's own plug-in line must not leak into it
+    ASSERT_EQ(doc["cables"].size(), 6u);
+    const nlohmann::json usb = doc["cables"][3];
+    EXPECT_EQ(usb["name"], "tolvan_stationusb");
+    EXPECT_EQ(usb["defaultPort"], "USB21");
+    EXPECT_EQ(usb["defaultSpeed"], 6000000);
+    EXPECT_EQ(usb["supportedSpeeds"], "750000 1500000 3000000 6000000 12000000 24000000");
+    EXPECT_EQ(doc["cables"][2]["keywords"],
+              (std::vector<std::string>{"tolvan_parallel", "tolvan_parallel4"}));
+    EXPECT_TRUE(doc["pluginCount"].is_number_integer());
+}
+
+TEST(Tool, BadDesignFileIsRefusedWithItsPlace) {
+    TempWorkDir dir(false);
+    std::ofstream(dir.path() / "bad.json") << "{\n  \"instances\": [\n    { \"name\": \"a\", }\n  ]\n}\n";
+    const ToolRun run = RunTool({"-C", dir.path().string(), "--design", "bad.json", "list"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(Contains(run.err, "rykdbg: bad.json:3:20: malformed JSON: ")) << run.err;
+}
+
+}  // namespace
