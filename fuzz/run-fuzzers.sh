@@ -46,9 +46,13 @@ for target in $targets; do
     else
         failed+=("$target")
         tail -40 "$work/$target/log.txt"
-        mkdir -p "$root/fuzz/crashes/$target"
-        cp -f "$artifacts"/* "$root/fuzz/crashes/$target"/ 2>/dev/null || true
-        echo "== $target FAILED; inputs kept in fuzz/crashes/$target/" >&2
+        if compgen -G "$artifacts/*" >/dev/null; then
+            mkdir -p "$root/fuzz/crashes/$target"
+            cp -f "$artifacts"/* "$root/fuzz/crashes/$target"/
+            echo "== $target FAILED; inputs kept in fuzz/crashes/$target/" >&2
+        else
+            echo "== $target FAILED without a crash input (see $work/$target/log.txt)" >&2
+        fi
     fi
 done
 
