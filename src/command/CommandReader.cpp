@@ -158,6 +158,23 @@ const CommandWord kCommandWords[] = {
 
 const char* const kUnknownOption = "UNKNOWN Option '%s'";
 
+// Connection words of the targets "zl", "ppc" and "arm".
+const ConnectionWord kConnectionWords[] = {
+    {"zl", "sim", "Zorlin SIM Options\n", Engine::CONN_SIM, true, kNoIdentity, &ReadSimulatorMemory, kZorlin},
+    {"zl", "stub", "Zorlin Stub Options\n", Engine::CONN_STUB, false, kNoIdentity, &Parser::parse_options,
+     kZorlin},
+    {"zl", "zdm", "Zorlin ZDM Options\n", Engine::CONN_HW, false, kNoIdentity, &Parser::parse_options,
+     kZorlin},
+    {"ppc", "sim", "PPC SIM Options\n", Engine::CONN_SIM, false, kPowerPc, &Steps::PpcSimulatorList,
+     kNoIdentity},
+    {"ppc", "hw", "PPC HW Options\n", Engine::CONN_HW, false, kPowerPc, &Parser::parse_options, kNoIdentity},
+    {"arm", "hw", "ARM HW Options\n", Engine::CONN_HW, false, kNoIdentity, &Parser::parse_options, kCortexA9},
+};
+
+Parser::PARSER_RETURN ReadTarget(Text& text, EngineImp& engine, const char* target) {
+    return ReadConnection(text, engine, target, kConnectionWords, std::size(kConnectionWords));
+}
+
 }  // namespace
 
 int JvdOption_Parser::ReadSteps::InterpretCommand(Text& command, EngineImp& engine, CommandSource source) {
@@ -231,27 +248,6 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::SerialSetting(Text&
     // An option read in place of the value is passed over.
     return NextToken(text);
 }
-
-namespace {
-
-// Connection words of the targets "zl", "ppc" and "arm".
-const ConnectionWord kConnectionWords[] = {
-    {"zl", "sim", "Zorlin SIM Options\n", Engine::CONN_SIM, true, kNoIdentity, &ReadSimulatorMemory, kZorlin},
-    {"zl", "stub", "Zorlin Stub Options\n", Engine::CONN_STUB, false, kNoIdentity, &Parser::parse_options,
-     kZorlin},
-    {"zl", "zdm", "Zorlin ZDM Options\n", Engine::CONN_HW, false, kNoIdentity, &Parser::parse_options,
-     kZorlin},
-    {"ppc", "sim", "PPC SIM Options\n", Engine::CONN_SIM, false, kPowerPc, &Steps::PpcSimulatorList,
-     kNoIdentity},
-    {"ppc", "hw", "PPC HW Options\n", Engine::CONN_HW, false, kPowerPc, &Parser::parse_options, kNoIdentity},
-    {"arm", "hw", "ARM HW Options\n", Engine::CONN_HW, false, kNoIdentity, &Parser::parse_options, kCortexA9},
-};
-
-Parser::PARSER_RETURN ReadTarget(Text& text, EngineImp& engine, const char* target) {
-    return ReadConnection(text, engine, target, kConnectionWords, std::size(kConnectionWords));
-}
-
-}  // namespace
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::PpcSimulatorList(Text& text, EngineImp& engine) {
     return parse_ppcsim_options(text, engine);
