@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace RykDebugDialog;
 using Port::StringBase;
@@ -127,7 +129,8 @@ int ReadAndWrite(const StringBase& command, const ProcessorInfoImp& like, Sessio
 
 void SilenceMessages() {
     static const bool silenced = [] {
-        Port::Port_MsgManData::SetErrorHandler([](const char*, const char*, unsigned, const char*, const char*) {});
+        Port::Port_MsgManData::SetErrorHandler(
+            [](const char*, const char*, unsigned, const char*, const char*) {});
         return true;
     }();
     static_cast<void>(silenced);
@@ -142,26 +145,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input.Append(reinterpret_cast<const char*>(data), static_cast<unsigned>(size));
 
     Session first;
+    std::vector<std::unique_ptr<Session>> sessions;
     if (first.Read(input) != 0) return 0;
     StringBase written;
     if (first.Write(written) != 0) return 0;
 
-    Session second;
-    StringBase rewritten;
-    const int result = ReadAndWrite(written, first.record, second, rewritten);
-    if (result == 3) {
-        if (ExplainRefusal(first, written) != nullptr) return 0;
-        Finding("a written command was refused", input, written, rewritten);
-    }
-    if (result != 0) Finding("settings read from a written command cannot be written", input, written, rewritten);
-    if (rewritten == written) return 0;
-
-    if (!PrintsNegativeReadUnsigned(first)) Finding("written commands differ", input, written, rewritten);
-    // The lossy numbers settle after one pass: the next pass must change nothing.
-    Session third;
-    StringBase settled;
-    if (ReadAndWrite(rewritten, second.record, third, settled) != 0 || settled != rewritten) {
-        Finding("written commands do not settle", input, rewritten, settled);
+    // Numbers that print negative change once, so a second pass may be needed
+    // before the written command settles.
+    const Session* previous = &first;
+    for (int pass = 1; pass <= 2; ++pass) {
+        auto next = std::make_unique<Session>();
+        StringBase rewritten;
+        const int result = ReadAndWrite(written, previous->record, *next, rewritten);
+        if (result == 3) {
+            if (ExplainRefusal(*previous, written) != nullptr) return 0;
+            Finding("a written command was refused", input, written, rewritten);
+        }
+        if (result != 0)
+            Finding("settings read from a written command cannot be written", input, written, rewritten);
+        if (rewritten == written) return 0;
+        if (pass == 2 || !PrintsNegativeReadUnsigned(*previous)) {
+            Finding("written commands differ", input, written, rewritten);
+        }
+        written = rewritten;
+        sessions.push_back(std::move(next));
+        previous = sessions.back().get();
     }
     return 0;
 }
