@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <iomanip>
 #include <memory>
 #include <sstream>
@@ -41,6 +42,7 @@ struct Entry {
     std::string kind;  // "range", "window" or "free"
     std::string name;
     bool conflict = false;
+    std::string note;
 };
 
 class AddrMapRun {
@@ -105,7 +107,8 @@ private:
         unsigned accessPerm = RykHwDb::AddrRange::ACCESS_PERM_RW;
         for (const auto& range : design_.Design().GetProcessorAddressRanges(design_.Current().name, rangeType,
                                                                             accessType, accessPerm))
-            entries.push_back({range->GetBaseAddr(), range->GetHighAddr(), "range", Str(range->GetPeriph())});
+            entries.push_back(
+                {range->GetBaseAddr(), range->GetHighAddr(), "range", Str(range->GetPeriph()), false, ""});
 
         unsigned long long mapLow = 0;
         if (placed) {
@@ -115,18 +118,25 @@ private:
             for (const Window& window : kWindows) {
                 unsigned address = 0;
                 if ((engine().*window.get)(address) == Engine::RET_OK)
-                    entries.push_back({address, address + 0ull + kWindowSize - 1, "window", window.name});
+                    entries.push_back(
+                        {address, address + 0ull + kWindowSize - 1, "window", window.name, false, ""});
             }
         } else {
             mapLow = *requestedBase_;
             for (const Window& window : kWindows)
-                entries.push_back(
-                    {mapLow + window.place, mapLow + window.place + kWindowSize - 1, "window", window.name});
+                entries.push_back({mapLow + window.place, mapLow + window.place + kWindowSize - 1, "window",
+                                   window.name, false, ""});
         }
         const unsigned long long mapHigh = mapLow + kMapSize - 1;
         for (Entry& entry : entries) {
-            if (!placed && entry.kind == "range")
-                entry.conflict = entry.low <= mapHigh && mapLow <= entry.high;
+            if (placed) continue;
+            if (entry.kind == "range" && entry.low <= mapHigh && mapLow <= entry.high) {
+                entry.conflict = true;
+                entry.note = "<-- conflicts with the debug address map";
+            } else if (entry.kind == "window" && entry.high > 0xFFFFFFFFull) {
+                entry.conflict = true;
+                entry.note = "<-- past the end of the 32-bit address space";
+            }
         }
         std::stable_sort(entries.begin(), entries.end(),
                          [](const Entry& a, const Entry& b) { return a.low < b.low; });
@@ -134,17 +144,19 @@ private:
         std::vector<Entry> picture;
         unsigned long long next = 0;
         for (const Entry& entry : entries) {
-            if (entry.low > next) picture.push_back({next, entry.low - 1, "free", ""});
+            if (entry.low > next) picture.push_back({next, entry.low - 1, "free", "", false, ""});
             picture.push_back(entry);
             next = std::max(next, entry.high + 1);
         }
-        if (next <= 0xFFFFFFFFull) picture.push_back({next, 0xFFFFFFFFull, "free", ""});
+        if (next <= 0xFFFFFFFFull) picture.push_back({next, 0xFFFFFFFFull, "free", "", false, ""});
         Show(picture, mapLow, mapHigh, placed);
     }
 
+    // Eight hex digits; a refused map may reach past 32 bits.
     static std::string Address(unsigned long long value) {
-        if (value > 0xFFFFFFFFull) return "past 4 GiB";
-        return HexWord(static_cast<unsigned>(value));
+        char text[24];
+        std::snprintf(text, sizeof text, "0x%08llx", value);
+        return text;
     }
 
     void Show(const std::vector<Entry>& picture, unsigned long long mapLow, unsigned long long mapHigh,
@@ -162,7 +174,7 @@ private:
             std::ostringstream line;
             line << "  " << Address(entry.low) << "-" << Address(entry.high) << "  " << std::left
                  << std::setw(7) << entry.kind << std::setw(20) << entry.name;
-            if (entry.conflict) line << "<-- conflicts with the debug address map";
+            line << entry.note;
             std::string text = line.str();
             text.erase(text.find_last_not_of(' ') + 1);
             out.Line(text);
