@@ -3,7 +3,6 @@
 // command language itself implies, each recognised from the settings of the
 // first read; anything else aborts.
 
-#include <Port/MsgMan.h>
 #include <RykDebugDialog/CableCatalogue.h>
 #include <RykDebugDialog/RykDebugDialog.h>
 
@@ -17,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "FuzzStore.h"
+
 using namespace RykDebugDialog;
 using Port::StringBase;
 
@@ -24,21 +25,11 @@ namespace {
 
 constexpr std::size_t kMaxInput = 4096;
 
-// A fresh store with a default-constructed current record and no database.
-class Session {
-public:
-    Session() { engine.imp->current = &record; }
-    ~Session() { engine.imp->current = nullptr; }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    int Read(const StringBase& command) { return JvdOption_Parser::ReadJvdCommand(command, *engine.imp); }
-    int Write(StringBase& command) { return engine.GenerateCmdString(command); }
-    const CableOption& cable() const { return *engine.imp->cable; }
-
-    Engine engine;
-    ProcessorInfoImp record;
-};
+int Read(FuzzStore& s, const StringBase& command) {
+    return JvdOption_Parser::ReadJvdCommand(command, s.store());
+}
+int Write(FuzzStore& s, StringBase& command) { return s.engine.GenerateCmdString(command); }
+const CableOption& CableOf(const FuzzStore& s) { return *s.engine.imp->cable; }
 
 bool IsOptionToken(const std::string& token) {
     return token.size() >= 1 && token[0] == '-' && !(token.size() >= 2 && token[1] >= '0' && token[1] <= '9');
@@ -67,12 +58,12 @@ bool FrequencyAccepted(const CableOption& cable) {
     return false;
 }
 
-bool IsPlugin(const Session& s) { return s.cable().cableType == Engine::CABLE_PLUGIN; }
+bool IsPlugin(const FuzzStore& s) { return CableOf(s).cableType == Engine::CABLE_PLUGIN; }
 
 // A ';'-piece of the plug-in arguments that, written as its own token, is an option.
-bool PluginPieceReadsAsOption(const Session& s) {
+bool PluginPieceReadsAsOption(const FuzzStore& s) {
     if (!IsPlugin(s)) return false;
-    const std::string args = s.cable().moduleArgs.GetString();
+    const std::string args = CableOf(s).moduleArgs.GetString();
     std::size_t pos = 0;
     while (pos <= args.size()) {
         const std::size_t end = std::min(args.find(';', pos), args.size());
@@ -83,15 +74,15 @@ bool PluginPieceReadsAsOption(const Session& s) {
 }
 
 // Why a command written from the first read's settings may be refused.
-const char* ExplainRefusal(const Session& first, const StringBase& written) {
+const char* ExplainRefusal(const FuzzStore& first, const StringBase& written) {
     const ProcessorInfoImp& r = first.record;
     if (r.connectionType == Engine::CONN_VP && r.vpConfig != 0 && r.vpCycleApproximate == 0) {
         return "-config is written without cycle_approximate";
     }
-    if (!FrequencyAccepted(first.cable()) && LastOption(written) == "-cable") {
+    if (!FrequencyAccepted(CableOf(first)) && LastOption(written) == "-cable") {
         return "the cable frequency was never tested: the first cable clause did not end the text";
     }
-    if (IsPlugin(first) && first.cable().moduleName.IsEmpty()) {
+    if (IsPlugin(first) && CableOf(first).moduleName.IsEmpty()) {
         return "a plug-in module name that was never checked is written empty";
     }
     if (PluginPieceReadsAsOption(first)) return "a plug-in argument piece is written as an option";
@@ -101,9 +92,9 @@ const char* ExplainRefusal(const Session& first, const StringBase& written) {
 bool Negative(unsigned value) { return value > 0x7FFFFFFFu; }
 
 // A number printed as a negative decimal that the reader takes as unsigned.
-bool PrintsNegativeReadUnsigned(const Session& s) {
+bool PrintsNegativeReadUnsigned(const FuzzStore& s) {
     const ProcessorInfoImp& r = s.record;
-    if (Negative(s.cable().speed) || r.stubBaudRate < 0 || Negative(r.stubTimeout)) return true;
+    if (Negative(CableOf(s).speed) || r.stubBaudRate < 0 || Negative(r.stubTimeout)) return true;
     if (r.cpuNr < 0 || r.debugDeviceNr < 0 || Negative(r.romemSize) || Negative(r.isocmSize)) return true;
     for (const JtagOption* device : s.engine.imp->jtagChain) {
         if (device->deviceNr < 0 || device->irLength < 0) return true;
@@ -120,20 +111,12 @@ bool PrintsNegativeReadUnsigned(const Session& s) {
 
 // Reads `command` into a fresh session, keeping the identity of `like`, which
 // the design supplies and the command does not carry; then writes it.
-int ReadAndWrite(const StringBase& command, const ProcessorInfoImp& like, Session& session, StringBase& out) {
-    if (session.Read(command) != 0) return 3;
+int ReadAndWrite(const StringBase& command, const ProcessorInfoImp& like, FuzzStore& session,
+                 StringBase& out) {
+    if (Read(session, command) != 0) return 3;
     session.record.arch = like.arch;
     session.record.type = like.type;
-    return session.Write(out) == 0 ? 0 : 1;
-}
-
-void SilenceMessages() {
-    static const bool silenced = [] {
-        Port::Port_MsgManData::SetErrorHandler(
-            [](const char*, const char*, unsigned, const char*, const char*) {});
-        return true;
-    }();
-    static_cast<void>(silenced);
+    return Write(session, out) == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -141,20 +124,19 @@ void SilenceMessages() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxInput) return 0;
     SilenceMessages();
-    StringBase input;
-    input.Append(reinterpret_cast<const char*>(data), static_cast<unsigned>(size));
+    const StringBase input = InputText(data, size);
 
-    Session first;
-    std::vector<std::unique_ptr<Session>> sessions;
-    if (first.Read(input) != 0) return 0;
+    FuzzStore first;
+    std::vector<std::unique_ptr<FuzzStore>> sessions;
+    if (Read(first, input) != 0) return 0;
     StringBase written;
-    if (first.Write(written) != 0) return 0;
+    if (Write(first, written) != 0) return 0;
 
     // Numbers that print negative change once, so a second pass may be needed
     // before the written command settles.
-    const Session* previous = &first;
+    const FuzzStore* previous = &first;
     for (int pass = 1; pass <= 2; ++pass) {
-        auto next = std::make_unique<Session>();
+        auto next = std::make_unique<FuzzStore>();
         StringBase rewritten;
         const int result = ReadAndWrite(written, previous->record, *next, rewritten);
         if (result == 3) {
