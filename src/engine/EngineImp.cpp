@@ -39,9 +39,9 @@ void EngineImp::EngineImpInit() {
 
 void EngineImp::AppendCreatedDevice(JtagOption* device) {
     if (device == nullptr) return;
-    ownedDevices_.reserve(ownedDevices_.size() + 1);
-    jtagChain.push_back(device);
+    // Owned first: should the chain fail to grow, ClearJtagChain still frees it.
     ownedDevices_.push_back(device);
+    jtagChain.push_back(device);
 }
 
 void EngineImp::ClearJtagChain() {
