@@ -8,6 +8,7 @@
 
 #include <iterator>
 
+#include "command/ReaderSteps.h"
 #include "engine/CurrentProcessor.h"
 
 namespace RykDebugDialog {
@@ -148,15 +149,6 @@ StringBase FormatParam(const DebugDeviceParam& param, const Record& record) {
     return StringBase::doFormat(param.format, value);
 }
 
-// Reports a refusal through the engine the store belongs to.
-void ReportError(EngineImp& store, const char* text) {
-    if (store.engine != nullptr) {
-        store.engine->SetErrorStr(text);
-    } else {
-        store.errorStr = text;
-    }
-}
-
 }  // namespace
 
 struct JvdOption_Parser::WriteSteps {
@@ -167,7 +159,7 @@ struct JvdOption_Parser::WriteSteps {
         cmd += family.keyword;
         const TargetRow* row = FindTarget(family, *record);
         if (row == nullptr) {
-            ReportError(engine, family.invalidConnection);
+            detail::SetReaderError(engine, family.invalidConnection);
             return PARSER_ERROR;
         }
         cmd += row->words;
@@ -291,7 +283,7 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_jtagoptions(StringBase& 
         cmd += " -cable";
         const CableSpec& spec = FindCableSpec(cable.cableType);
         if (spec.writtenKeyword == nullptr) {
-            ReportError(engine, "Invalid Cable Type");
+            detail::SetReaderError(engine, "Invalid Cable Type");
             return PARSER_ERROR;
         }
         cmd += " type ";

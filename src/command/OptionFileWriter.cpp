@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "command/OptionFilePath.h"
+#include "command/ReaderSteps.h"
 
 namespace RykDebugDialog {
 
@@ -37,11 +38,7 @@ int JvdOption_Parser::WriteJvdOptFile(EngineImp& engine) {
     if (WriteJvdCmdString(engine, command) != 0) return 1;
     StringBase path;
     if (detail::OptionFilePath(engine.current->name, path) && ReplaceWithLine(path, command)) return 0;
-    if (engine.engine != nullptr) {
-        engine.engine->SetErrorStr(kErrorOpeningFile);
-    } else {
-        engine.errorStr = kErrorOpeningFile;
-    }
+    detail::SetReaderError(engine, kErrorOpeningFile);
     return 4;
 }
 
