@@ -118,14 +118,14 @@ unsigned Unsigned(const Record& r) {
 }
 
 template <signed char Record::*Field>
-unsigned Small(const Record& r) {
+unsigned SignedByte(const Record& r) {
     return static_cast<unsigned>(static_cast<int>(r.*Field));
 }
 
 // The debug-device parameters in the order they are written.
 const DebugDeviceParam kDebugDeviceParams[] = {
-    {HasDeviceNr, " deviceNr %d", Shown::Signed, Small<&Record::debugDeviceNr>},
-    {TalksToCore, " cpunr %d", Shown::Signed, Small<&Record::cpuNr>},
+    {HasDeviceNr, " deviceNr %d", Shown::Signed, SignedByte<&Record::debugDeviceNr>},
+    {TalksToCore, " cpunr %d", Shown::Signed, SignedByte<&Record::cpuNr>},
     {HasRomWindow, " romemStartAdr 0x%x", Shown::Hex, Unsigned<&Record::romemStartAdr>},
     {HasRomWindow, " romemSize %d", Shown::Signed, Unsigned<&Record::romemSize>},
     {HasIsocm, " isocmStartAdr 0x%x", Shown::Hex, Unsigned<&Record::isocmStartAdr>},
@@ -152,7 +152,7 @@ StringBase FormatParam(const DebugDeviceParam& param, const Record& record) {
 }  // namespace
 
 struct JvdOption_Parser::WriteSteps {
-    // Appends the family keyword and the words, clauses of the record's connection.
+    // Appends the family keyword, then the words and clauses of the record's connection.
     static PARSER_RETURN WriteFamily(StringBase& cmd, EngineImp& engine, const TargetFamily& family) {
         const Record* record = detail::CurrentForSetter(engine);
         if (record == nullptr) return PARSER_ERROR;
