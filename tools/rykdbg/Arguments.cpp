@@ -111,6 +111,12 @@ CLI::Validator AddressOrDefaultArgument() {
                  "ADDR|default", "an address or \"default\"");
 }
 
+CLI::Option* Checked(CLI::Option* option, CLI::Validator check) {
+    const std::string name = check.get_description();
+    check.description("");
+    return option->type_name(name)->check(check);
+}
+
 unsigned NumberValue(const std::string& text) {
     unsigned value = 0;
     RykHwDb::ReadDesignNumber(text, value);

@@ -26,6 +26,9 @@ CLI::Validator RomArgument();
 // An address or "default".
 CLI::Validator AddressOrDefaultArgument();
 
+// Adds `check` to `option`, its name standing for the value in the help.
+CLI::Option* Checked(CLI::Option* option, CLI::Validator check);
+
 // Conversions of values those checks passed.
 unsigned NumberValue(const std::string& text);
 RykDebugDialog::Engine::CableType CableValue(const std::string& text);

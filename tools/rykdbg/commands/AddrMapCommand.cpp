@@ -199,10 +199,11 @@ Command AddAddrMapCommand(CLI::App& parent) {
         "addrmap",
         "Place the PowerPC debug address map and draw the processor's address space, marking a conflict");
     app->add_option("PROC", options->processor, "PowerPC processor instance")->required();
-    app->add_option("--base", options->base,
-                    "Base of the map, or `default` for the library's search (default: as the option file "
-                    "placed it, else the search)")
-        ->check(AddressOrDefaultArgument());
+    Checked(
+        app->add_option("--base", options->base,
+                        "Base of the map, or `default` for the library's search (default: as the option file "
+                        "placed it, else the search)"),
+        AddressOrDefaultArgument());
     return {app, [options](Session& session) { return AddrMapRun(session, *options).Run(); }};
 }
 

@@ -138,19 +138,20 @@ Command AddChainCommand(CLI::App& parent) {
 
     o->generate = app->add_subcommand("generate", "Write a cable and JTAG option string");
     CLI::App* g = o->generate;
-    g->add_option("--cable", o->cable, "Cable type (see `rykdbg cables`)")->check(CableArgument());
-    g->add_option("--frequency", o->frequency, "Cable frequency in Hz (default: the cable's)")
-        ->check(NumberArgument());
-    g->add_option("--port", o->port, "Cable port (default: the cable's)")->check(WordArgument());
-    g->add_option("--esn", o->esn, "Electronic serial number of the cable")->check(WordArgument());
-    g->add_option("--module", o->module, "Plug-in module of a plug-in cable")->check(WordArgument());
-    g->add_option("--module-arg", o->moduleArgs, "Argument of the plug-in module (repeatable)")
-        ->check(WordArgument());
-    g->add_option("--jtag-device", o->devices,
-                  "JTAG chain device PART:IRLENGTH:IDCODE, numbered from 1 in the order given (repeatable)")
-        ->check(JtagDeviceArgument());
-    g->add_option("--debug-device", o->debugDevice, "JTAG device number of the debug target")
-        ->check(NumberArgument());
+    Checked(g->add_option("--cable", o->cable, "Cable type (see `rykdbg cables`)"), CableArgument());
+    Checked(g->add_option("--frequency", o->frequency, "Cable frequency in Hz (default: the cable's)"),
+            NumberArgument());
+    Checked(g->add_option("--port", o->port, "Cable port (default: the cable's)"), WordArgument());
+    Checked(g->add_option("--esn", o->esn, "Electronic serial number of the cable"), WordArgument());
+    Checked(g->add_option("--module", o->module, "Plug-in module of a plug-in cable"), WordArgument());
+    Checked(g->add_option("--module-arg", o->moduleArgs, "Argument of the plug-in module (repeatable)"),
+            WordArgument());
+    Checked(g->add_option(
+                "--jtag-device", o->devices,
+                "JTAG chain device PART:IRLENGTH:IDCODE, numbered from 1 in the order given (repeatable)"),
+            JtagDeviceArgument());
+    Checked(g->add_option("--debug-device", o->debugDevice, "JTAG device number of the debug target"),
+            NumberArgument());
     g->add_flag("--strict", o->strict, "Refuse a frequency the cable does not support");
 
     return {app, [o](Session& session) {

@@ -168,29 +168,31 @@ Command AddGenerateCommand(CLI::App& parent) {
         "Select a processor (reading its option file), apply the settings given and print the "
         "connect command; --save stores it in the option file");
     app->add_option("PROC", o->processor, "Processor instance")->required();
-    app->add_option("--connection", o->connection, "Connection type: sim, hw, stub, vp")
-        ->check(ConnectionArgument());
-    app->add_option("--stub", o->stub, "How the stub is reached: jtag or serial")->check(StubArgument());
-    app->add_option("--stub-port", o->stubPort, "Serial port of the stub")->check(WordArgument());
-    app->add_option("--baud", o->baud, "Baud rate of the stub")->check(NumberArgument());
-    app->add_option("--cable", o->cable,
-                    "Cable type (see `rykdbg cables`), e.g. parallel3 or tolvan_stationusb")
-        ->check(CableArgument());
-    app->add_option("--frequency", o->frequency, "Cable frequency in Hz")->check(NumberArgument());
-    app->add_option("--port", o->port, "Cable port, e.g. LPT1 or USB21")->check(WordArgument());
-    app->add_option("--esn", o->esn, "Electronic serial number of the cable")->check(WordArgument());
-    app->add_option("--module", o->module, "Plug-in module of a plug-in cable")->check(WordArgument());
-    app->add_option("--module-arg", o->moduleArgs, "Argument of the plug-in module (repeatable)")
-        ->check(WordArgument());
-    app->add_option("--jtag-device", o->devices,
-                    "JTAG chain device PART:IRLENGTH:IDCODE, numbered from 1 in the order given (repeatable)")
-        ->check(JtagDeviceArgument());
+    Checked(app->add_option("--connection", o->connection, "Connection type: sim, hw, stub, vp"),
+            ConnectionArgument());
+    Checked(app->add_option("--stub", o->stub, "How the stub is reached: jtag or serial"), StubArgument());
+    Checked(app->add_option("--stub-port", o->stubPort, "Serial port of the stub"), WordArgument());
+    Checked(app->add_option("--baud", o->baud, "Baud rate of the stub"), NumberArgument());
+    Checked(app->add_option("--cable", o->cable,
+                            "Cable type (see `rykdbg cables`), e.g. parallel3 or tolvan_stationusb"),
+            CableArgument());
+    Checked(app->add_option("--frequency", o->frequency, "Cable frequency in Hz"), NumberArgument());
+    Checked(app->add_option("--port", o->port, "Cable port, e.g. LPT1 or USB21"), WordArgument());
+    Checked(app->add_option("--esn", o->esn, "Electronic serial number of the cable"), WordArgument());
+    Checked(app->add_option("--module", o->module, "Plug-in module of a plug-in cable"), WordArgument());
+    Checked(app->add_option("--module-arg", o->moduleArgs, "Argument of the plug-in module (repeatable)"),
+            WordArgument());
+    Checked(app->add_option(
+                "--jtag-device", o->devices,
+                "JTAG chain device PART:IRLENGTH:IDCODE, numbered from 1 in the order given (repeatable)"),
+            JtagDeviceArgument());
     app->add_flag("--cpu-jtag", o->cpuJtag, "Reach the processor through its own JTAG pins");
-    app->add_option("--debug-device", o->debugDevice, "JTAG device number of the debug target")
-        ->check(NumberArgument());
-    app->add_option("--rom", o->rom, "Read-only memory window START:SIZE")->check(RomArgument());
-    app->add_option("--debug-map", o->debugMap, "Base of the PowerPC debug address map, or `default`")
-        ->check(AddressOrDefaultArgument());
+    Checked(app->add_option("--debug-device", o->debugDevice, "JTAG device number of the debug target"),
+            NumberArgument());
+    Checked(app->add_option("--rom", o->rom, "Read-only memory window START:SIZE"), RomArgument());
+    Checked(
+        app->add_option("--debug-map", o->debugMap, "Base of the PowerPC debug address map, or `default`"),
+        AddressOrDefaultArgument());
     app->add_flag("--save", o->save, "Write the command to the processor's option file etc/jvd_<PROC>.opt");
     app->add_flag("--strict", o->strict,
                   "Refuse what will not read back (an unsupported cable frequency, a refused option file)");
