@@ -240,6 +240,12 @@ TEST(Tool, SavedSettingsComeBackInShow) {
     EXPECT_TRUE(Contains(broken.err,
                          "etc/jvd_zorlin_0.opt: the library refused the saved command \"qconnect zl zdm\""))
         << broken.err;
+    // generate starts afresh from the defaults, unless told to be strict.
+    const ToolRun fresh = RunTool({"-C", path, "generate", "zorlin_0"});
+    EXPECT_EQ(fresh.status, 0);
+    EXPECT_EQ(fresh.out, "connect zl zdm -debugdevice cpunr 1\n");
+    EXPECT_TRUE(Contains(fresh.err, "starting from the defaults")) << fresh.err;
+    EXPECT_EQ(RunTool({"-C", path, "generate", "zorlin_0", "--strict"}).status, 1);
 }
 
 TEST(Tool, ShowsEverySettingWithItsState) {
