@@ -268,6 +268,14 @@ const RefusedCase kRefused[] = {
          o.cable().speed = 5000000;
      },
      "UnSupported Tolvan Parallel3 Cable Frequency - 5000000\n Supported Frequencies: 200000"},
+    // An empty port leaves "port" to take "frequency" as its value.
+    {"empty cable port",
+     [](Original& o) {
+         o.record.connectionType = Engine::CONN_STUB;
+         o.cable().CableOptionInit(Engine::CABLE_PARALLEL3);
+         o.cable().port = "";
+     },
+     ""},
     // A plug-in argument piece that looks like an option becomes one.
     {"plug-in argument piece beginning with a dash",
      [](Original& o) {
