@@ -129,10 +129,11 @@ Command AddChainCommand(CLI::App& parent) {
     app->require_subcommand(1);
 
     // The text begins with a dash, so everything after "parse" is taken as it is.
-    o->parse =
-        app->add_subcommand("parse",
-                            "Read a cable and JTAG option string and show what it gives, e.g. rykdbg chain "
-                            "parse \"-cable type tolvan_parallel3 port LPT1 frequency 200000\"");
+    o->parse = app->add_subcommand(
+        "parse",
+        "Read a cable and JTAG option string and show what it gives, e.g. rykdbg chain "
+        "parse \"-cable type tolvan_parallel3 port LPT1 frequency 200000\" (global options go before "
+        "`chain`: everything after `parse` is the text)");
     o->parse->prefix_command();
     o->parse->fallthrough(false);
 
