@@ -13,3 +13,10 @@
 #else
 #define RYKDBG_API __attribute__((visibility("default")))
 #endif
+
+// Keeps a declaration out of the exported interface, also inside an exported class.
+#if defined(_WIN32)
+#define RYKDBG_LOCAL
+#else
+#define RYKDBG_LOCAL __attribute__((visibility("hidden")))
+#endif

@@ -151,7 +151,7 @@ StringBase FormatParam(const DebugDeviceParam& param, const Record& record) {
 
 }  // namespace
 
-struct JvdOption_Parser::WriteSteps {
+struct RYKDBG_LOCAL JvdOption_Parser::WriteSteps {
     // Appends the family keyword, then the words and clauses of the record's connection.
     static PARSER_RETURN WriteFamily(StringBase& cmd, EngineImp& engine, const TargetFamily& family) {
         const Record* record = detail::CurrentForSetter(engine);

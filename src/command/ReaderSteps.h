@@ -11,7 +11,7 @@
 
 namespace RykDebugDialog {
 
-struct JvdOption_Parser::ReadSteps {
+struct RYKDBG_LOCAL JvdOption_Parser::ReadSteps {
     using Text = Port::StringBase;
 
     // Results of the public readers.
