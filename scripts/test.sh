@@ -12,13 +12,28 @@ all=false
 if $all; then scripts/deps.sh --fuzz; else scripts/deps.sh; fi
 
 jobs=$(nproc)
+passed=0
+failed=0
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 run_preset() {
   local preset=$1
   echo "== ${preset}: configure and build" >&2
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== ${preset}: test" >&2
-  ctest --preset "$preset" -j "$jobs"
+  local rc=0
+  ctest --preset "$preset" -j "$jobs" | tee "$log" || rc=$?
+  # "100% tests passed, 0 tests failed out of 193"
+  local summary
+  summary=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
+  if [[ -n "$summary" ]]; then
+    local f t
+    read -r f _ _ _ _ t <<<"$summary"
+    failed=$((failed + f))
+    passed=$((passed + t - f))
+  fi
+  [[ $rc -eq 0 ]] || { echo "tests: ${passed} passed, ${failed} failed"; exit "$rc"; }
 }
 
 run_preset dev
@@ -29,3 +44,5 @@ if $all; then
     fuzz/run-fuzzers.sh
   fi
 fi
+
+echo "tests: ${passed} passed, ${failed} failed"
