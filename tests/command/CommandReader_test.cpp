@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ReaderCases.h"
 
@@ -327,6 +328,76 @@ TEST(CommandReaderTest, KeepsTheCommandAndTracesTheTarget) {
         EXPECT_STREQ(s.record.lastCommand.GetString(), command);
         EXPECT_NE(std::find(capture.traces.begin(), capture.traces.end(), "Zorlin ZDM Options\n"),
                   capture.traces.end());
+    }
+}
+
+struct TraceCase {
+    const char* line;
+    bool withDatabase;
+    int result;
+    std::vector<std::string> traces;
+};
+
+// Every trace of a read, in order: clauses that end at an option or at the end
+// leave no exit trace; refusals with an error text do, refusals without one
+// do not.
+TEST(CommandReaderTest, TracesOfEachReaderInOrder) {
+    const TraceCase cases[] = {
+        {"connect zl zdm -cable type tolvan_parallel3 -debugdevice devicenr 1 -configdevice devicenr 2",
+         false,
+         0,
+         {"Zorlin ZDM Options\n", "ENTER Parse Cable\n", "ENTER Parse DebugDevice\n",
+          "ENTER Parse ConfigDevice\n"}},
+        {"connect zl zdm -cable speed 5",
+         false,
+         3,
+         {"Zorlin ZDM Options\n", "ENTER Parse Cable\n", "EXIT Parse Cable\n"}},
+        {"connect zl zdm -cable type usb", false, 3, {"Zorlin ZDM Options\n", "ENTER Parse Cable\n"}},
+        {"connect zl zdm -configdevice partname p bogus 1",
+         false,
+         3,
+         {"Zorlin ZDM Options\n", "ENTER Parse ConfigDevice\n", "EXIT Parse DebugDevice\n"}},
+        {"connect zl zdm -configdevice jtagport pins",
+         false,
+         3,
+         {"Zorlin ZDM Options\n", "ENTER Parse ConfigDevice\n"}},
+        {"connect zl zdm -debugdevice dcacheStartAdr 0x1",
+         false,
+         3,
+         {"Zorlin ZDM Options\n", "ENTER Parse DebugDevice\n", "EXIT Parse DebugDevice\n"}},
+        {"connect zl zdm -debugdevice proctype arm",
+         false,
+         3,
+         {"Zorlin ZDM Options\n", "ENTER Parse DebugDevice\n"}},
+        {"connect ppc hw -debugdevice cpunr 1", true, 3, {"PPC HW Options\n", "ENTER Parse DebugDevice\n"}},
+        {"connect zl stub", true, 3, {"Zorlin Stub Options\n"}},
+        {"connect zl stub -comm serial -port -baud 9600",
+         false,
+         3,
+         {"Zorlin Stub Options\n", "ENTER Parse Comm Options\n", "ENTER Parse Comm Options\n"}},
+        {"connect arm hw -pqlk port 1",
+         false,
+         0,
+         {"ARM HW Options\n", "ENTER Parse ZL QLK Options\n", "EXIT Parse ZL QLK Options\n"}},
+        {"connect zdm -uart -bscan USER1 -uart", false, 0, {"ZDM Uart Option\n", "ZDM Uart Option\n"}},
+        {"connect ppc sim -icf a -debugdevice devicenr 1",
+         false,
+         0,
+         {"PPC SIM Options\n", "ENTER Parse PowerPC Sim Options\n", "ENTER Parse DebugDevice\n"}},
+        {"connect zl zdm -sim -configdevice devicenr 1",
+         false,
+         0,
+         {"Zorlin ZDM Options\n", "ENTER Parse Modelsim Options\n", "ENTER Parse ConfigDevice\n"}},
+        {"vpconnect zl -ipcport h:1", false, 0, {"VP ZL Options\n"}},
+        {"connect zl sim -memsize 4", false, 0, {"Zorlin SIM Options\n"}},
+        {"connect zl hw", false, 3, {}},
+    };
+    for (const TraceCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::unique_ptr<ReaderStore> s = c.withDatabase ? ZorlinWithHwAndSim() : StoreWithoutDatabase();
+        MessageCapture capture;
+        EXPECT_EQ(ReadCommand(c.line, *s), c.result);
+        EXPECT_EQ(capture.traces, c.traces);
     }
 }
 
