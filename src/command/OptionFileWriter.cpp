@@ -5,6 +5,8 @@
 #include <RykDebugDialog/JvdOption_Parser.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "command/OptionFilePath.h"
 #include "command/ReaderSteps.h"
 
@@ -16,12 +18,21 @@ namespace {
 
 constexpr const char* kErrorOpeningFile = "Error Opening File";
 
+// The temporary file for `path`: in the same directory, under a short name of
+// its own, so that it can be created whenever the option file itself can, even
+// for a name close to the file system's limit.
+StringBase TemporaryPath(const StringBase& path) {
+    const std::string text(path.GetString());
+    StringBase temporary(text.substr(0, text.rfind('/') + 1).c_str());
+    temporary += StringBase::doFormat(".jvd_opt.tmp.%ld", static_cast<long>(::getpid()));
+    return temporary;
+}
+
 // Writes `line` as the only line of a file beside `path` and renames it over
 // `path`, so `path` holds either its old content or the whole new line. On any
 // failure the temporary file is removed and false returned.
 bool ReplaceWithLine(const StringBase& path, const StringBase& line) {
-    StringBase temporary(path);
-    temporary += StringBase::doFormat(".tmp.%ld", static_cast<long>(::getpid()));
+    const StringBase temporary = TemporaryPath(path);
     Port::Stream* stream = Port::File::open(temporary, Port::File::ACCESS_WRITE, true);
     if (stream == nullptr) return false;
     bool written = stream->writeline(line.GetString()) == 0 && stream->sync() == 0;

@@ -481,6 +481,52 @@ TEST(CommandWriter, PluginParametersSplitTheArgumentsAtSemicolons) {
     }
 }
 
+TEST(CommandWriter, RefusingStepsKeepWhatTheyAppendedBeforeTheRefusal) {
+    using T = JvdOption_Parser::TestAccess;
+    using Step = JvdOption_Parser::PARSER_RETURN (*)(StringBase&, EngineImp&);
+    struct Case {
+        const char* name;
+        Kind kind;
+        Step step;
+        void (*setup)(Settings&);
+        const char* expected;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"soft processor, connection it cannot write", Kind::Zorlin, T::write_zloptions,
+         [](Settings& s) { s.record().connectionType = Engine::CONN_QMTC; }, "X zl",
+         "Invalid Connect Type for Zorlin Target"},
+        {"PowerPC, connection it cannot write", Kind::Ppc405, T::write_ppcoptions,
+         [](Settings& s) { s.record().connectionType = Engine::CONN_STUB; }, "X ppc",
+         "Invalid Connect Type for PowerPC Target"},
+        {"SVF cable on the debug module", Kind::Zorlin, T::write_zloptions,
+         [](Settings& s) {
+             s.record().connectionType = Engine::CONN_HW;
+             s.Cable(Engine::CABLE_SVF_FILE, "", 0);
+             s.record().debugDeviceNr = 2;
+         },
+         "X zl zdm -cable", "Invalid Cable Type"},
+        {"SVF cable in the JTAG clauses", Kind::Ppc440, T::write_jtagoptions,
+         [](Settings& s) {
+             s.Cable(Engine::CABLE_SVF_FILE, "", 0);
+             s.record().bscanPort = 2;
+         },
+         "X -cable", "Invalid Cable Type"},
+        {"virtual platform on ARM", Kind::Arm, T::write_vpoptions,
+         [](Settings& s) { s.record().connectionType = Engine::CONN_VP; }, "vpconnect", "earlier error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings s(c.kind);
+        c.setup(s);
+        s.engine.SetErrorStr("earlier error");
+        StringBase text("X");
+        EXPECT_EQ(c.step(text, s.store()), JvdOption_Parser::PARSER_ERROR);
+        EXPECT_STREQ(text.GetString(), c.expected);
+        EXPECT_EQ(s.ErrorText(), c.error);
+    }
+}
+
 TEST(CommandWriter, StepsAppendAndNeverClearExceptTheVirtualPlatform) {
     using T = JvdOption_Parser::TestAccess;
     using Step = JvdOption_Parser::PARSER_RETURN (*)(StringBase&, EngineImp&);

@@ -63,7 +63,9 @@ std::set<std::string> Entries(const fs::path& dir) {
 }
 
 std::string TemporaryName(const std::string& optionFile) {
-    return optionFile + ".tmp." + std::to_string(static_cast<long>(::getpid()));
+    return (fs::path(optionFile).parent_path() /
+            (".jvd_opt.tmp." + std::to_string(static_cast<long>(::getpid()))))
+        .string();
 }
 
 TEST(OptionFileWrite, WritesTheCommandAsTheOnlyLineAndLeavesNothingElse) {
@@ -85,10 +87,18 @@ TEST(OptionFileWrite, GeneratingTwiceKeepsOnlyTheSecondCommand) {
 }
 
 TEST(OptionFileWrite, NameIsUsedVerbatim) {
-    TempWorkDir dir;
-    OptionFileSettings s("my proc*1");
-    ASSERT_EQ(s.engine.Generate(), 0);
-    EXPECT_EQ(Entries(dir.etc()), std::set<std::string>{"jvd_my proc*1.opt"});
+    const long nameMax = ::pathconf(fs::temp_directory_path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 64);
+    // The longest name whose option file the file system still allows.
+    const std::string longest(static_cast<std::size_t>(nameMax) - std::string("jvd_.opt").size(), 'p');
+    for (const std::string& name : {std::string("my proc*1"), longest}) {
+        SCOPED_TRACE(name);
+        TempWorkDir dir;
+        OptionFileSettings s(name.c_str());
+        ASSERT_EQ(s.engine.Generate(), 0);
+        EXPECT_EQ(Entries(dir.etc()), std::set<std::string>{"jvd_" + name + ".opt"});
+        EXPECT_EQ(ReadWhole(dir.etc() / ("jvd_" + name + ".opt")), std::string(kCommand) + "\n");
+    }
 }
 
 TEST(OptionFileWrite, WithoutEtcDirectoryFailsAndCreatesNothing) {
