@@ -29,9 +29,8 @@ constexpr unsigned kDefaultBaseCount = 16;
 
 constexpr const char* kMapMisaligned = "Debug Address Map Start Address should be aligned at 64k boundry";
 constexpr const char* kMapConflict =
-    "Memory Map(0x%llx-0x%llx) for accessing PowerPC features conflicts with Address Map of Peripheral or "
-    "Memory "
-    "in the System\n";
+    "Memory Map(0x%x-0x%x) for accessing PowerPC features conflicts with Address Map of Peripheral or "
+    "Memory in the System\n";
 
 using AddressField = unsigned ProcessorInfoImp::*;
 
@@ -223,8 +222,9 @@ int Engine::SetDebugAddressMap(unsigned address) {
     std::vector<AddrPair> merged = MergedRanges(*imp);
     const int result = imp->Check_SetDebugAddressMap(address, merged);
     if (result != 0) {
-        const unsigned long long first = address;
-        imp->errorStr = StringBase::doFormat(kMapConflict, first, first + kMapSize);
+        // Both ends are 32-bit addresses: an area ending at 0xFFFFFFFF names 0x0.
+        const unsigned pastEnd = address + static_cast<unsigned>(kMapSize);
+        imp->errorStr = StringBase::doFormat(kMapConflict, address, pastEnd);
     }
     return result;
 }

@@ -224,10 +224,12 @@ TEST_F(DebugAddressMap, SetDebugAddressMapTestsTheBase) {
         {memory, 0x08000000, 1, ConflictMessage("0x8000000-0x8060000")},
         {memory, 0x10000000, 0, ""},
         {memory, 0x12345, 1, "Debug Address Map Start Address should be aligned at 64k boundry"},
-        // The area must fit below the end of the address space.
+        // The area must fit below the end of the address space; the message
+        // names both ends as 32-bit addresses.
         {{}, 0xFFFA0000, 0, ""},
-        {{}, 0xFFFB0000, 1, ConflictMessage("0xfffb0000-0x100010000")},
-        {{}, 0xFFFF0000, 1, ConflictMessage("0xffff0000-0x100050000")},
+        {{{0xFFFF0000, 0xFFFFFFFF}}, 0xFFFA0000, 1, ConflictMessage("0xfffa0000-0x0")},
+        {{}, 0xFFFB0000, 1, ConflictMessage("0xfffb0000-0x10000")},
+        {{}, 0xFFFF0000, 1, ConflictMessage("0xffff0000-0x50000")},
     };
     for (const Case& c : cases) {
         Load(c.ranges);
