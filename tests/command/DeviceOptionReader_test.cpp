@@ -401,6 +401,19 @@ TEST(DebugDeviceReaderTest, WithADatabaseTheCpuNumberIsCheckedNotSet) {
              [](ReaderStore& s) { EXPECT_EQ(s.record.type, P::PROC_PPC440); }},
         },
         ReadCableLine, Ppc405WithDatabase);
+    // The record's number is taken with its sign: 200 stored is -56, which no
+    // unsigned value of the command equals, however its low 8 bits read.
+    const auto withCpu200 = [] {
+        return std::make_unique<ReaderStore>(
+            ProcessorInfoImp("ppc405_0", P::ARCH_PPC, P::PROC_PPC405, 0x3, static_cast<signed char>(200)));
+    };
+    RunReaderCases(
+        {
+            {"-debugdevice cpunr 200", 3, "", {}, [](ReaderStore& s) { EXPECT_EQ(s.record.cpuNr, -56); }},
+            {"-debugdevice cpunr 456", 3, "", {}, [](ReaderStore& s) { EXPECT_EQ(s.record.cpuNr, -56); }},
+            {"-debugdevice cpunr -56", 3, "", {}, nullptr},
+        },
+        ReadCableLine, withCpu200);
 }
 
 TEST(CableOptionLineReaderTest, OptionsOfTheCableOnlyList) {
