@@ -49,6 +49,9 @@ public:
     void ClearJtagChain();
     // Gives every device in the chain to the caller that fetched it.
     void HandOutJtagChain();
+    // Makes `devices` the chain. Devices the store owns stay its own while they
+    // are listed there; the others it owns are released.
+    void ReplaceJtagChain(const std::vector<JtagOption*>& devices);
 
     boost::shared_ptr<RykHwDb::HwDb> hwDb;
     std::vector<ProcessorInfoImp*> processors;

@@ -174,8 +174,8 @@ int Engine::SetCpuJtag() {
 int Engine::SetJtagChainOptions(std::vector<JtagOption*>& chain) {
     // Handing the store its own chain leaves it as it is.
     if (&chain == &imp->jtagChain) return 0;
-    imp->ClearJtagChain();
-    imp->jtagChain = chain;
+    // Devices the store created and the caller lists again are not released.
+    imp->ReplaceJtagChain(chain);
     return 0;
 }
 

@@ -60,4 +60,21 @@ void EngineImp::HandOutJtagChain() {
         ownedDevices_.end());
 }
 
+void EngineImp::ReplaceJtagChain(const std::vector<JtagOption*>& devices) {
+    // Everything that may allocate comes before the first release; `devices`
+    // may be the chain itself.
+    std::vector<JtagOption*> chain(devices);
+    const std::unordered_set<const JtagOption*> listed(chain.begin(), chain.end());
+    std::vector<JtagOption*> stillOwned;
+    stillOwned.reserve(ownedDevices_.size());
+    for (JtagOption* device : ownedDevices_) {
+        if (listed.count(device) != 0) stillOwned.push_back(device);
+    }
+    for (JtagOption* device : ownedDevices_) {
+        if (listed.count(device) == 0) delete device;
+    }
+    ownedDevices_.swap(stillOwned);
+    jtagChain.swap(chain);
+}
+
 }  // namespace RykDebugDialog

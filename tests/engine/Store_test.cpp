@@ -191,6 +191,31 @@ TEST(ChainOwnership, SettingTheStoresOwnChainKeepsIt) {
     EXPECT_STREQ(e.store().jtagChain[0]->partName.GetString(), "prom");
 }
 
+TEST(ChainOwnership, ReaderDevicesListedAgainStayValid) {
+    // Run under the leak checker: "prom" is released by the set, "fpga" by the
+    // store's destruction, and "fpga" must still be readable in between.
+    SelectedEngine e;
+    e.store().AppendCreatedDevice(Device("prom", 1));
+    e.store().AppendCreatedDevice(Device("fpga", 2));
+    JtagOption mine;
+    mine.partName = "mine";
+    mine.deviceNr = 3;
+    std::vector<JtagOption*> given = {e.store().jtagChain[1], &mine};
+    ASSERT_EQ(e.engine.SetJtagChainOptions(given), 0);
+    EXPECT_EQ(e.store().jtagChain, given);
+
+    StringBase command;
+    ASSERT_EQ(e.engine.GenerateCmdString(command), 0);
+    EXPECT_STREQ(command.GetString(),
+                 "connect zl zdm -configdevice devicenr 2 partname fpga irlength 0 idcode 0x0"
+                 " -configdevice devicenr 3 partname mine irlength 0 idcode 0x0 -debugdevice cpunr 1");
+
+    // Still the store's: a reset releases it, and the caller's record stays.
+    e.store().EngineImpInit();
+    EXPECT_TRUE(e.store().jtagChain.empty());
+    EXPECT_STREQ(mine.partName.GetString(), "mine");
+}
+
 TEST(ChainAccessors, SetThenGetGivesTheSamePointersInOrder) {
     SelectedEngine e;
     JtagOption a;
