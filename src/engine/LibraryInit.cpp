@@ -33,3 +33,15 @@ namespace {
 PortInitGroup thirdInitGroup;
 
 }  // namespace
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+// The library starts no threads and keeps nothing per thread, so it asks not to
+// be told of thread starts and ends.
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
+    if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
+    return TRUE;
+}
+#endif
