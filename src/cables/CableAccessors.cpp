@@ -7,6 +7,8 @@
 #include <RykDebugDialog/JvdOption_Parser.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
 
+#include "engine/CurrentProcessor.h"
+
 namespace RykDebugDialog {
 namespace {
 
@@ -87,6 +89,8 @@ int Engine::SetPluginCableOptions(StringBase options) {
         SetErrorStr(kPluginOnlyText);
         return 1;
     }
+    // The options may set fields of the current processor too.
+    if (detail::CurrentForSetter(*imp) == nullptr) return 1;
     const int result = JvdOption_Parser::ReadJtagCableOptions(options, *imp);
     return result == kReadAccepted || result == kReadNothingToRead ? 0 : 1;
 }

@@ -255,6 +255,16 @@ TEST(PluginOptions, SettingNeedsAPluginCable) {
     EXPECT_TRUE(e.cable().moduleName.IsEmpty());
 }
 
+TEST(PluginOptions, SettingNeedsASelectedProcessor) {
+    Engine engine;
+    engine.SetCableType(Engine::CABLE_PLUGIN);
+    EXPECT_EQ(engine.SetPluginCableOptions("-cable type tolvan_plugin modulename drv"), 1);
+    StringBase error;
+    engine.GetErrorStr(error);
+    EXPECT_STREQ(error.GetString(), "No processor selected");
+    EXPECT_TRUE(engine.imp->cable->moduleName.IsEmpty());
+}
+
 TEST(PluginOptions, SettingReadsTheOptionsIntoTheEngine) {
     const struct {
         const char* text;
