@@ -143,11 +143,18 @@ TEST(Tool, JsonErrorCarriesTheLibraryCodeTextAndMessages) {
     EXPECT_EQ(doc["error"]["messages"][0]["product"], "QMV");
     EXPECT_EQ(doc["error"]["messages"][0]["text"],
               "UnSupported Tolvan Parallel3 Cable Frequency - 625000\n Supported Frequencies: 200000\n");
+    // The text is the library's own, byte for byte; the tool's words stay apart.
+    EXPECT_EQ(doc["error"]["text"],
+              "UnSupported Tolvan Parallel3 Cable Frequency - 625000\n Supported Frequencies: 200000");
+    EXPECT_EQ(doc["error"]["context"], "the library refused the command");
 
     const ToolRun notFound = RunTool({"--json", "show", "nope"});
     EXPECT_EQ(notFound.status, 1);
     EXPECT_EQ(notFound.Json()["error"]["operation"], "SetProcessor");
     EXPECT_EQ(notFound.Json()["error"]["code"], 2);
+    EXPECT_EQ(notFound.Json()["error"]["text"],
+              "Processor Instance nope cannot be Debugged !!, Please check  Processor Connection in your HWF "
+              "file\n");
 
     const ToolRun usage = RunTool({"--json", "generate", "zorlin_0", "--stub", "carrier-pigeon"});
     EXPECT_EQ(usage.status, 2);
@@ -156,6 +163,17 @@ TEST(Tool, JsonErrorCarriesTheLibraryCodeTextAndMessages) {
     const ToolRun badDesign = RunTool({"--json", "--design", "/nonexistent/d.json", "list"});
     EXPECT_EQ(badDesign.status, 1);
     EXPECT_EQ(badDesign.Json()["error"]["operation"], "LoadDesignFile");
+}
+
+TEST(Tool, VersionWithJsonIsOneDocument) {
+    for (const Args& args : {Args{"--json", "--version"}, Args{"--version", "--json"}}) {
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.status, 0) << Joined(args);
+        ASSERT_TRUE(nlohmann::json::accept(run.out)) << Joined(args) << "\n" << run.out;
+        EXPECT_EQ(run.Json()["schemaVersion"], 1) << Joined(args);
+        EXPECT_FALSE(run.Json()["version"].get<std::string>().empty()) << Joined(args);
+    }
+    EXPECT_EQ(RunTool({"--version"}).out.rfind("rykdbg ", 0), 0u);
 }
 
 TEST(Tool, GeneratesTheConnectCommand) {
@@ -278,6 +296,12 @@ TEST(Tool, ParsesACommandForAProcessorOrOnItsOwn) {
         RunTool({"--json", "--design", kPpcDesign, "parse", "connect ppc hw -debugdevice cpunr 2"});
     ASSERT_EQ(matched.status, 0) << matched.out;
     EXPECT_EQ(matched.Json()["processor"]["name"], "ppc440_0");
+
+    // A command the library refuses without a reason leaves no empty message line.
+    const ToolRun refused = RunTool({"parse", "connect bogus"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "rykdbg: the library refused the command\n");
 }
 
 TEST(Tool, PlacesAndDrawsTheDebugAddressMap) {

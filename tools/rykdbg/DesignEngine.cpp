@@ -11,7 +11,7 @@ std::string OptionFileName(const std::string& processor) { return "etc/jvd_" + p
 std::string DesignEngine::ErrorText() {
     Port::StringBase text;
     engine.GetErrorStr(text);
-    return WithoutTrailingNewline(Str(text));
+    return Str(text);
 }
 
 int DesignEngine::Open(Session& session) {
@@ -35,10 +35,11 @@ int DesignEngine::Select(Session& session, const std::string& name, bool refused
     const std::string line = Str(Current().lastCommand);
     const std::string reason = ErrorText();
     engine.imp->EngineImpInit();
-    std::string text = OptionFileName(name) + ": the library refused the saved command \"" + line + "\"";
-    if (!reason.empty()) text += ": " + reason;
-    if (!refusedFileIsWarning) return session.out.Refuse("SetProcessor", result, text);
-    session.out.Warn(text + "; starting from the defaults");
+    const std::string context =
+        OptionFileName(name) + ": the library refused the saved command \"" + line + "\"";
+    if (!refusedFileIsWarning) return session.out.Refuse("SetProcessor", result, reason, context);
+    const std::string shown = WithoutTrailingNewline(reason);
+    session.out.Warn(context + (shown.empty() ? "" : ": " + shown) + "; starting from the defaults");
     return EXIT_DONE;
 }
 

@@ -30,6 +30,7 @@ public:
     // The selected processor's record.
     RykDebugDialog::ProcessorInfoImp& Current() { return *engine.imp->current; }
 
+    // The engine's error text as the library holds it.
     std::string ErrorText();
 
     const RykHwDb::HwDb& Design() const { return *design_; }

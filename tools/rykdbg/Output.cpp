@@ -35,7 +35,8 @@ void Output::Warn(const std::string& text) {
 }
 
 void Output::Message(LibraryMessage message) {
-    if (!json_) std::cerr << "rykdbg: library message: " << WithoutTrailingNewline(message.text) << '\n';
+    const std::string shown = WithoutTrailingNewline(message.text);
+    if (!json_ && !shown.empty()) std::cerr << "rykdbg: library message: " << shown << '\n';
     messages_.push_back(std::move(message));
 }
 
@@ -45,15 +46,24 @@ std::vector<std::string> Output::MessageTexts() const {
     return texts;
 }
 
-int Output::Refuse(const std::string& operation, int code, const std::string& text) {
-    return Fail(operation, code, text, EXIT_REFUSED);
+int Output::Refuse(const std::string& operation, int code, const std::string& text,
+                   const std::string& context) {
+    return Fail(operation, code, text, context, EXIT_REFUSED);
 }
 
-int Output::Usage(const std::string& text) { return Fail("usage", EXIT_USAGE, text, EXIT_USAGE); }
+int Output::Usage(const std::string& text) { return Fail("usage", EXIT_USAGE, text, "", EXIT_USAGE); }
 
-int Output::Fail(const std::string& operation, int code, const std::string& text, int status) {
-    error_ = {{"operation", operation}, {"code", code}, {"text", text}};
-    if (!json_) std::cerr << "rykdbg: " << WithoutTrailingNewline(text) << '\n';
+int Output::Fail(const std::string& operation, int code, const std::string& text, const std::string& context,
+                 int status) {
+    error_ = {{"operation", operation}, {"code", code}, {"text", text.empty() ? context : text}};
+    if (!context.empty()) error_["context"] = context;
+    const std::string shown = WithoutTrailingNewline(text);
+    if (!json_)
+        std::cerr << "rykdbg: "
+                  << (shown.empty()     ? context
+                      : context.empty() ? shown
+                                        : context + ": " + shown)
+                  << '\n';
     return status;
 }
 

@@ -49,8 +49,11 @@ public:
     std::vector<std::string> MessageTexts() const;
 
     // A refusal by the library (`operation` and its result `code`) or of a
-    // design file; returns EXIT_REFUSED.
-    int Refuse(const std::string& operation, int code, const std::string& text);
+    // design file; returns EXIT_REFUSED. `text` is the library's error text,
+    // kept as it is in the document; `context`, the tool's words about it,
+    // goes before it on standard error and into the document's "context".
+    int Refuse(const std::string& operation, int code, const std::string& text,
+               const std::string& context = std::string());
 
     // Wrong usage; returns EXIT_USAGE.
     int Usage(const std::string& text);
@@ -59,7 +62,8 @@ public:
     int Finish(int status);
 
 private:
-    int Fail(const std::string& operation, int code, const std::string& text, int status);
+    int Fail(const std::string& operation, int code, const std::string& text, const std::string& context,
+             int status);
 
     bool json_;
     nlohmann::json data_ = nlohmann::json::object();

@@ -35,7 +35,16 @@ int Run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+        if (error.get_exit_code() == 0) {
+            // Scripts that ask with --json get the version as a document too.
+            const bool json = session.options.json || app.get_option("--json")->count() != 0;
+            if (json && dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) {
+                session.out.SetJson(true);
+                session.out.Data()["version"] = RYKDBG_VERSION_STRING;
+                return session.out.Finish(rykdbg::EXIT_DONE);
+            }
+            return app.exit(error);  // --help, --version
+        }
         session.out.SetJson(session.options.json);
         // A mistyped subcommand reads as a stray word and a missing subcommand.
         const std::vector<std::string> stray = app.remaining();

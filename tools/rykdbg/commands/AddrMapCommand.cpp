@@ -93,7 +93,7 @@ private:
         if (const int result = engine().SetDebugAddressMap(requested_)) {
             Port::StringBase text;
             engine().GetErrorStr(text);
-            return session_.out.Refuse("SetDebugAddressMap", result, WithoutTrailingNewline(Str(text)));
+            return session_.out.Refuse("SetDebugAddressMap", result, Str(text));
         }
         return EXIT_DONE;
     }

@@ -42,7 +42,7 @@ std::string RefusalReason(const std::string& text) {
     Port::StringBase reason;
     scratch.GetErrorStr(reason);
     scratch.imp->current = nullptr;
-    return WithoutTrailingNewline(Str(reason));
+    return Str(reason);
 }
 
 int RunChainParse(Session& session, ChainOptions& options) {
@@ -58,9 +58,8 @@ int RunChainParse(Session& session, ChainOptions& options) {
     const int result = Engine::ParseJtagCableInfo(options.text.c_str(), cable, chain, cpuJtag, debugDevice);
     if (result != 0) {
         const std::string reason = RefusalReason(options.text);
-        return session.out.Refuse(
-            "ParseJtagCableInfo", result,
-            "the library refused the cable string" + (reason.empty() ? "" : ": " + reason));
+        return session.out.Refuse("ParseJtagCableInfo", result, reason,
+                                  "the library refused the cable string");
     }
     records.Adopt(chain);
     Output& out = session.out;

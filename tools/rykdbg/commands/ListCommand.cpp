@@ -58,7 +58,7 @@ int RunList(Session& session) {
     for (const Port::StringBase& name : design.processorNames) {
         if (debuggable.count(Str(name)) != 0) continue;
         design.engine.GetProcessorNr(name);
-        const std::string reason = design.ErrorText();
+        const std::string reason = WithoutTrailingNewline(design.ErrorText());
         const std::string kind = Str(design.Design().GetProcessorKind(name));
         others.push_back({{"name", Str(name)}, {"kind", kind}, {"reason", reason}});
         out.Line("not debuggable: " + Str(name) + " (" + kind + "): " + reason);

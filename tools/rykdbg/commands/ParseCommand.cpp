@@ -16,11 +16,17 @@ struct ParseOptions {
     std::string processor;
 };
 
-// The reason for a refusal: the library's error text, else its last message.
+const char* const kRefused = "the library refused the command";
+
+// The reason for a refusal: the library's error text, else the text its last
+// message carried (without the line break the message adds).
 std::string Reason(DesignEngine& design, const std::vector<std::string>& messages) {
     std::string text = design.ErrorText();
-    if (text.empty() && !messages.empty()) text = WithoutTrailingNewline(messages.back());
-    return "the library refused the command" + (text.empty() ? std::string() : ": " + text);
+    if (text.empty() && !messages.empty()) {
+        text = messages.back();
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+    }
+    return text;
 }
 
 // Reads the command for a listed processor of the design.
@@ -37,7 +43,7 @@ int ParseForProcessor(Session& session, const ParseOptions& options) {
         JvdOption_Parser::ReadJvdCommand(options.command.c_str(), *design.engine.imp);
         const std::string reason = Reason(design, session.out.MessageTexts());
         design.engine.imp->EngineImpInit();
-        return session.out.Refuse("ParseProcessorInfo", result, reason);
+        return session.out.Refuse("ParseProcessorInfo", result, reason, kRefused);
     }
     ShowProcessor(session.out, design.Current());
     ShowSettings(session.out, design.engine, design.chains);
@@ -55,7 +61,7 @@ int ParseStandAlone(Session& session, const ParseOptions& options) {
     std::unique_ptr<RykDebugDialog::ProcessorInfoImp> record(store.GetProcessorInfo(options.command.c_str()));
     if (!record)
         return session.out.Refuse("GetProcessorInfo", EXIT_REFUSED,
-                                  Reason(design, session.out.MessageTexts()));
+                                  Reason(design, session.out.MessageTexts()), kRefused);
     ShowProcessor(session.out, *record);
     ShowSettings(session.out, design.engine, design.chains);
     store.current = nullptr;  // the record is ours and goes first
