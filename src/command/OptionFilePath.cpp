@@ -12,7 +12,10 @@ bool OptionFilePath(const Port::StringBase& processorName, Port::StringBase& pat
     if (std::strpbrk(name, "/\\") != nullptr || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
         return false;
     }
-    path = Port::File::getcwd();
+    // Without a working directory the path would name the system's /etc.
+    const Port::StringBase workingDirectory = Port::File::getcwd();
+    if (workingDirectory.IsEmpty()) return false;
+    path = workingDirectory;
     path += "/etc/jvd_";
     path += processorName;
     path += ".opt";

@@ -145,6 +145,17 @@ TEST(OptionFileWrite, NamesLeadingOutOfEtcAreRefusedAndWriteNothing) {
     }
 }
 
+TEST(OptionFileWrite, WithoutAWorkingDirectoryNothingIsWrittenOrRead) {
+    const std::string name = "zl_gone_" + std::to_string(getpid());
+    TempWorkDir dir;
+    OptionFileSettings s(name.c_str());
+    fs::remove_all(dir.path());  // the working directory no longer exists
+    EXPECT_EQ(s.engine.Generate(), 4);
+    EXPECT_EQ(s.ErrorText(), "Error Opening File");
+    EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile(name.c_str(), *s.engine.imp), 4);
+    EXPECT_FALSE(fs::exists("/etc/jvd_" + name + ".opt"));
+}
+
 // A fault that makes the write fail after an old option file exists.
 struct WriteFault {
     const char* name;
