@@ -22,7 +22,16 @@ std::string WithRange(const std::string& range) {
            R"(]},{"name":"uart","type":"opb_uartmini"}]})";
 }
 
+// The list of instances with `depth` nested lists as its first element.
+std::string NestedLists(int depth) {
+    return R"({"instances":[)" + std::string(depth, '[') + std::string(depth, ']') + "]}";
+}
+
 TEST(DesignFile, RefusesBadDesignsNamingThePlace) {
+    std::string tooDeep = "d.json: instances";
+    for (int i = 0; i < 63; ++i) tooDeep += "[0]";
+    tooDeep += ": nested more than 64 levels deep";
+
     struct Case {
         std::string text;
         std::string error;
@@ -68,6 +77,7 @@ TEST(DesignFile, RefusesBadDesignsNamingThePlace) {
         {WithRange(R"({"base":0,"high":1})"), "d.json: instances[0].addressRanges[0]: missing key \"owner\""},
         {WithRange(R"({"base":0,"high":1,"owner":"ram"})"),
          "d.json: instances[0].addressRanges[0].owner: no instance named \"ram\""},
+        {NestedLists(200000), tooDeep},
     };
     for (const Case& c : cases) {
         const RykHwDb::DesignLoadResult result = LoadDesignText(c.text, "d.json");

@@ -31,6 +31,11 @@ public:
     std::size_t errorByte = 0;  // characters read when the fault was met
     std::string errorDetail;    // the parser's own words
     std::string duplicatePath;  // field path of a repeated key
+    std::string tooDeepPath;    // field path of a container nested deeper than kMaxDepth
+
+    // A design nests five levels deep; far deeper documents are refused
+    // before their field paths grow without bound.
+    static constexpr std::size_t kMaxDepth = 64;
 
     bool null() override { return Add(Json(nullptr)); }
     bool boolean(bool value) override { return Add(Json(value)); }
@@ -100,6 +105,10 @@ private:
     bool Open(Json&& container) {
         std::string path;
         Json* node = Place(std::move(container), path);
+        if (stack_.size() >= kMaxDepth) {
+            tooDeepPath = path;
+            return false;
+        }
         stack_.push_back({node, std::move(path)});
         return true;
     }
@@ -452,6 +461,9 @@ DesignLoadResult LoadDesignText(const std::string& text, const std::string& sour
     if (!Json::sax_parse(text, &builder)) {
         if (!builder.duplicatePath.empty())
             return Refuse(sourceName + ": " + builder.duplicatePath + ": the key appears twice");
+        if (!builder.tooDeepPath.empty())
+            return Refuse(sourceName + ": " + builder.tooDeepPath + ": nested more than " +
+                          std::to_string(DocumentBuilder::kMaxDepth) + " levels deep");
         const auto place = LineAndColumn(text, builder.errorByte);
         return Refuse(sourceName + ":" + std::to_string(place.first) + ":" + std::to_string(place.second) +
                       ": malformed JSON: " + PlainDetail(builder.errorDetail));
