@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -264,6 +265,37 @@ TEST(Tool, SavedSettingsComeBackInShow) {
     EXPECT_EQ(fresh.out, "connect zl zdm -debugdevice cpunr 1\n");
     EXPECT_TRUE(Contains(fresh.err, "starting from the defaults")) << fresh.err;
     EXPECT_EQ(RunTool({"-C", path, "generate", "zorlin_0", "--strict"}).status, 1);
+}
+
+TEST(Tool, NamesAProcessorWhateverItsLetterCase) {
+    TempWorkDir dir(false);
+    const std::string path = dir.path().string();
+    struct Case {
+        Args args;
+        std::string out;  // a line the run prints
+        std::string err;  // and one it reports
+    };
+    const Case cases[] = {
+        {{"generate", "Zorlin_0", "--cable", "parallel3", "--save"},
+         "connect zl zdm -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice cpunr 1\n",
+         "rykdbg: saved etc/jvd_zorlin_0.opt\n"},
+        {{"show", "ZORLIN_0"}, "settings from etc/jvd_zorlin_0.opt\n", ""},
+        {{"parse", "--processor", "ZORLIN_0", "connect zl zdm -cable type tolvan_parallel3"},
+         "processor zorlin_0: zorlin zorlin, cpu 1, connections: sim hw stub serial-uart\n",
+         ""},
+        {{"--design", kPpcDesign, "addrmap", "PPC405_0"},
+         "ppc405_0: debug address map at 0x10000000-0x1005ffff\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        Args args = {"-C", path};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.status, 0) << Joined(args) << "\n" << run.err;
+        EXPECT_TRUE(Contains(run.out, c.out)) << Joined(args) << "\n got: " << run.out;
+        EXPECT_EQ(run.err, c.err) << Joined(args);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.etc() / "jvd_zorlin_0.opt"));
 }
 
 TEST(Tool, ShowsEverySettingWithItsState) {

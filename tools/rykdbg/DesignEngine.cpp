@@ -22,7 +22,16 @@ int DesignEngine::Open(Session& session) {
     return EXIT_DONE;
 }
 
-int DesignEngine::Select(Session& session, const std::string& name, bool refusedFileIsWarning) {
+std::string DesignEngine::ListedName(const std::string& name) const {
+    for (const RykDebugDialog::ProcessorInfoImp* record : engine.imp->processors) {
+        if (record->name.Compare(name.c_str(), Port::COMPARE_NOCASE) == 0) return Str(record->name);
+    }
+    return name;
+}
+
+int DesignEngine::Select(Session& session, const std::string& typed, bool refusedFileIsWarning) {
+    // The option file is named after the listed processor, however the name was typed.
+    const std::string name = ListedName(typed);
     const int result = engine.SetProcessor(name.c_str(), info);
     if (result == JvdOption_Parser::PARSER_OK || result == JvdOption_Parser::PARSER_FILE_ERROR)
         return EXIT_DONE;

@@ -27,6 +27,11 @@ public:
     // `refusedFileIsWarning` a warning, the processor keeping its defaults.
     int Select(Session& session, const std::string& name, bool refusedFileIsWarning);
 
+    // The name of the listed processor that `name` selects: names match
+    // whatever their letter case, as the library compares them. `name`
+    // itself when none matches.
+    std::string ListedName(const std::string& name) const;
+
     // The selected processor's record.
     RykDebugDialog::ProcessorInfoImp& Current() { return *engine.imp->current; }
 

@@ -52,11 +52,12 @@ public:
     int Run() {
         if (const int status = design_.Open(session_)) return status;
         if (const int status = design_.Select(session_, options_.processor, false)) return status;
+        name_ = Str(design_.Current().name);
         unsigned base = 0;
         if (engine().GetDebugAddressMap(base) == Engine::RET_NOT_APPLICABLE)
             return session_.out.Refuse("GetDebugAddressMap", Engine::RET_NOT_APPLICABLE,
-                                       "the debug address map does not apply to " + options_.processor +
-                                           " (" + FamilyWord(design_.Current().arch) + ", connection " +
+                                       "the debug address map does not apply to " + name_ + " (" +
+                                           FamilyWord(design_.Current().arch) + ", connection " +
                                            ConnectionText() + ")");
         const int placed = Place();
         // A refused base is drawn where it would lie, unless it was not even aligned.
@@ -85,7 +86,7 @@ private:
         if (options_.base.empty() || IsDefaultWord(options_.base)) {
             if (const int result = engine().SetDefaultDebugAddressMap())
                 return session_.out.Refuse("SetDefaultDebugAddressMap", result,
-                                           "no free base for the debug address map of " + options_.processor);
+                                           "no free base for the debug address map of " + name_);
             return EXIT_DONE;
         }
         requested_ = NumberValue(options_.base);
@@ -163,8 +164,8 @@ private:
               bool placed) {
         Output& out = session_.out;
         nlohmann::json list = nlohmann::json::array();
-        out.Line(options_.processor + ": debug address map " + (placed ? "at " : "refused at ") +
-                 Address(mapLow) + "-" + Address(mapHigh));
+        out.Line(name_ + ": debug address map " + (placed ? "at " : "refused at ") + Address(mapLow) + "-" +
+                 Address(mapHigh));
         for (const Entry& entry : picture) {
             list.push_back({{"low", entry.low},
                             {"high", entry.high},
@@ -179,7 +180,7 @@ private:
             text.erase(text.find_last_not_of(' ') + 1);
             out.Line(text);
         }
-        out.Data()["processor"] = options_.processor;
+        out.Data()["processor"] = name_;
         out.Data()["debugAddressMap"] = {{"base", mapLow}, {"placed", placed}};
         out.Data()["entries"] = list;
     }
@@ -187,6 +188,7 @@ private:
     Session& session_;
     const AddrMapOptions& options_;
     DesignEngine design_;
+    std::string name_;  // of the selected processor, as the design lists it
     unsigned requested_ = 0;
     const unsigned* requestedBase_ = nullptr;
 };

@@ -74,7 +74,7 @@ private:
                 for (const std::string& word : ConnectionWords(design_.Current().supportedConnections))
                     supported += " " + word;
                 return Refused("SetConnectionType", result,
-                               "connection " + o.connection + " is not supported by " + o.processor +
+                               "connection " + o.connection + " is not supported by " + ProcessorName() +
                                    " (supported:" + supported + ")");
             }
         }
@@ -133,7 +133,8 @@ private:
         return EXIT_DONE;
     }
 
-    std::string ProcessorName() const { return options_.processor; }
+    // The selected processor's name as the design lists it.
+    std::string ProcessorName() { return Str(design_.Current().name); }
 
     int CheckCableFrequency() {
         Engine::CableType type = Engine::CABLE_NONE;
@@ -144,7 +145,7 @@ private:
     }
 
     int Save() {
-        const std::string optionFile = OptionFileName(options_.processor);
+        const std::string optionFile = OptionFileName(ProcessorName());
         ::mkdir("etc", 0777);  // the library writes into etc/ but does not create it
         if (const int result = engine().Generate())
             return Refused("Generate", result, "the option file was not written");

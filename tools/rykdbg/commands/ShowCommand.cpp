@@ -18,7 +18,7 @@ int RunShow(Session& session, const ShowOptions& options) {
     if (const int status = design.Open(session)) return status;
     if (const int status = design.Select(session, options.processor, false)) return status;
 
-    const std::string optionFile = OptionFileName(options.processor);
+    const std::string optionFile = OptionFileName(Str(design.Current().name));
     const bool fromFile = !design.Current().lastCommand.IsEmpty();
     session.out.Data()["optionFile"] = {{"path", optionFile}, {"read", fromFile}};
     ShowProcessor(session.out, design.Current());
