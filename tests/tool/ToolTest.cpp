@@ -157,6 +157,16 @@ TEST(Tool, JsonErrorCarriesTheLibraryCodeTextAndMessages) {
               "Processor Instance nope cannot be Debugged !!, Please check  Processor Connection in your HWF "
               "file\n");
 
+    // Each message of the library comes once, also where the tool reads the text again for a reason.
+    for (const Args& args :
+         {Args{"--json", "chain", "parse", "-configdevice bogus"},
+          Args{"--json", "parse", "--processor", "zorlin_0", "connect zl zdm -configdevice bogus"}}) {
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.status, 1) << Joined(args);
+        ASSERT_EQ(run.Json()["messages"].size(), 1u) << Joined(args) << "\n" << run.out;
+        EXPECT_EQ(run.Json()["messages"][0]["text"], "Parameter 'bogus' needs a value.\n") << Joined(args);
+    }
+
     const ToolRun usage = RunTool({"--json", "generate", "zorlin_0", "--stub", "carrier-pigeon"});
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(usage.Json()["error"]["operation"], "usage");

@@ -40,7 +40,9 @@ int DesignEngine::Select(Session& session, const std::string& typed, bool refuse
 
     // The selection dropped the reader's reason along with the refused
     // settings; reading the file once more recovers it, then the defaults return.
+    session.out.MuteMessages(true);
     JvdOption_Parser::ReadJvdOptFile(name.c_str(), *engine.imp);
+    session.out.MuteMessages(false);
     const std::string line = Str(Current().lastCommand);
     const std::string reason = ErrorText();
     engine.imp->EngineImpInit();

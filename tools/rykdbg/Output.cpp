@@ -35,6 +35,7 @@ void Output::Warn(const std::string& text) {
 }
 
 void Output::Message(LibraryMessage message) {
+    if (muted_) return;
     const std::string shown = WithoutTrailingNewline(message.text);
     if (!json_ && !shown.empty()) std::cerr << "rykdbg: library message: " << shown << '\n';
     messages_.push_back(std::move(message));

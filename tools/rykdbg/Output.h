@@ -45,6 +45,10 @@ public:
     // shown on standard error in text mode.
     void Message(LibraryMessage message);
 
+    // While muted, the library's messages are neither kept nor shown: a
+    // second reading that only recovers a reason would repeat them.
+    void MuteMessages(bool muted) { muted_ = muted; }
+
     // The texts of the library's messages so far.
     std::vector<std::string> MessageTexts() const;
 
@@ -66,6 +70,7 @@ private:
              int status);
 
     bool json_;
+    bool muted_ = false;
     nlohmann::json data_ = nlohmann::json::object();
     nlohmann::json error_;
     std::vector<std::string> warnings_;

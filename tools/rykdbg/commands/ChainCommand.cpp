@@ -57,7 +57,9 @@ int RunChainParse(Session& session, ChainOptions& options) {
     ChainRecords records;
     const int result = Engine::ParseJtagCableInfo(options.text.c_str(), cable, chain, cpuJtag, debugDevice);
     if (result != 0) {
+        session.out.MuteMessages(true);
         const std::string reason = RefusalReason(options.text);
+        session.out.MuteMessages(false);
         return session.out.Refuse("ParseJtagCableInfo", result, reason,
                                   "the library refused the cable string");
     }

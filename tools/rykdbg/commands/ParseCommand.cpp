@@ -40,7 +40,9 @@ int ParseForProcessor(Session& session, const ParseOptions& options) {
     if (result != JvdOption_Parser::PARSER_OK) {
         // The selection dropped the reader's reason with the refused settings;
         // reading once more recovers it.
+        session.out.MuteMessages(true);
         JvdOption_Parser::ReadJvdCommand(options.command.c_str(), *design.engine.imp);
+        session.out.MuteMessages(false);
         const std::string reason = Reason(design, session.out.MessageTexts());
         design.engine.imp->EngineImpInit();
         return session.out.Refuse("ParseProcessorInfo", result, reason, kRefused);
