@@ -22,8 +22,9 @@ namespace RykHwDb {
 // text) is a processor; only processors have "peripherals" and
 // "addressRanges". References name instances of the same file, in any order;
 // "connectedProcessors" name processors. Addresses are JSON numbers or number
-// texts; parameter values are number texts or JSON integers (kept as decimal
-// text).
+// texts; parameter values are texts, kept as written (number texts among
+// them), or JSON integers, kept as decimal text. Containers nest at most 64
+// levels deep.
 struct DesignLoadResult {
     boost::shared_ptr<MemoryHwDb> design;  // null when the file was refused
     std::string error;                     // why, naming the file and the place; empty on success
