@@ -68,8 +68,10 @@ private:
 }  // namespace
 
 int Engine::SetProcessor(StringBase name, ProcessorInfo& info) {
-    return SelectProcessor(*imp, name, info, kNoRecordForOptionFile, [&name](EngineImp& store) {
-        return JvdOption_Parser::ReadJvdOptFile(name, store);
+    // The file is the selected record's, as Generate writes it, whatever the
+    // letter case of `name`.
+    return SelectProcessor(*imp, name, info, kNoRecordForOptionFile, [](EngineImp& store) {
+        return JvdOption_Parser::ReadJvdOptFile(store.current->name, store);
     });
 }
 

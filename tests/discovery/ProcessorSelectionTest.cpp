@@ -88,6 +88,17 @@ TEST_F(ProcessorSelection, OptionFileIsReadThenProbed) {
     }
 }
 
+// Selection reads the file that generation writes: the listed name's.
+TEST_F(ProcessorSelection, OptionFileOfTheListedNameWhateverTheCaseTyped) {
+    WriteOptionFile("ppc0", "connect ppc hw -debugdevice cpunr 1 dcacheStartAdr 0x70020000\n");
+    WriteOptionFile("PPC0", "connect ppc sim\n");
+    ProcessorInfo info;
+    EXPECT_EQ(engine.SetProcessor("PPC0", info), JvdOption_Parser::PARSER_OK);
+    EXPECT_EQ(Current().name, StringBase("ppc0"));
+    EXPECT_EQ(Current().connectionType, Engine::CONN_HW);
+    EXPECT_EQ(Current().dcacheStartAdr, 0x70020000u);
+}
+
 // A refused file leaves the record selected with default settings and an
 // empty error text; the probes do not run.
 TEST_F(ProcessorSelection, RefusedOptionFileResetsAndSkipsProbes) {
