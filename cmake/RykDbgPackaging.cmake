@@ -34,6 +34,10 @@ install(FILES
   ${PROJECT_BINARY_DIR}/RykDebugDialogConfigVersion.cmake
   DESTINATION ${RYKDBG_CMAKE_DIR})
 
+# The .pc file names its prefix relative to its own place, so the package
+# works wherever it is installed (cmake --install --prefix included).
+file(RELATIVE_PATH RYKDBG_PC_RELATIVE_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" RYKDBG_PC_RELATIVE_PREFIX "${RYKDBG_PC_RELATIVE_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/RykDebugDialog.pc.in
   ${PROJECT_BINARY_DIR}/RykDebugDialog.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/RykDebugDialog.pc
