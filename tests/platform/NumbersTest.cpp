@@ -25,7 +25,11 @@ TEST(Numbers, Strtoui32) {
         {"0x1FFFFFFFF", 0, 0xFFFFFFFFu, 11},
         {"99999999999999999999999", 0, 0xFFFFFFFFu, 23},
         {"-1", 0, 0xFFFFFFFFu, 2},
-        {"-5", 0, 0xFFFFFFFFu, 2},
+        {"-5", 0, 0xFFFFFFFBu, 2},
+        {"-0x10", 0, 0xFFFFFFF0u, 5},
+        {"-4294967295", 0, 1u, 11},
+        {"-4294967296", 0, 0xFFFFFFFFu, 11},
+        {"-99999999999999999999999", 0, 0xFFFFFFFFu, 24},
         {"-0", 0, 0, 2},
     };
     for (const Case& c : cases) {

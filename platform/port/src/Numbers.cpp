@@ -32,13 +32,19 @@ unsigned strtoui32(const char* text, char** end, int base) {
         if (end != nullptr) *end = nullptr;
         return 0;
     }
+    // As a 32-bit strtoul: magnitudes beyond 32 bits give 0xFFFFFFFF; a minus
+    // sign negates the magnitude modulo 2^32.
     ErrnoGuard guard;
+    errno = 0;
     char* stop = nullptr;
     const unsigned long long value = std::strtoull(text, &stop, base);
+    const bool outOfRange = errno == ERANGE;
     if (end != nullptr) *end = stop;
-    if (value == 0) return 0;
-    if (value > 0xFFFFFFFFull || StartsNegative(text)) return 0xFFFFFFFFu;
-    return static_cast<unsigned>(value);
+    const bool negative = StartsNegative(text);
+    const unsigned long long magnitude = negative ? 0ull - value : value;
+    if (outOfRange || magnitude > 0xFFFFFFFFull) return 0xFFFFFFFFu;
+    const auto low = static_cast<unsigned>(magnitude);
+    return negative ? 0u - low : low;
 }
 
 int strtoi32(const char* text) {

@@ -4,8 +4,9 @@
 
 namespace Port {
 
-// Like C's strtoul, with the result clipped to 32 bits (values beyond
-// 0xFFFFFFFF, and negative inputs, give 0xFFFFFFFF).
+// Like C's strtoul on a 32-bit unsigned long: magnitudes beyond 0xFFFFFFFF give
+// 0xFFFFFFFF; a leading '-' negates the magnitude modulo 2^32 ("-1" gives
+// 0xFFFFFFFF, "-5" 0xFFFFFFFB).
 PORT_API unsigned strtoui32(const char* text, char** end, int base);
 
 // Reads a signed number whose prefix chooses the base: "0x" hexadecimal, a
