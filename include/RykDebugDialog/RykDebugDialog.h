@@ -2,7 +2,7 @@
 
 // The whole exported interface of libRykDebugDialog.
 
-#include <Port/StringBase.h>
+#include <Port/Port.h>
 #include <RykDebugDialog/CableCatalogue.h>
 #include <RykDebugDialog/CableOption.h>
 #include <RykDebugDialog/Engine.h>
