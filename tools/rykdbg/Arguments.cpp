@@ -156,4 +156,36 @@ void RomValue(const std::string& text, unsigned& start, unsigned& size) {
 
 bool IsDefaultWord(const std::string& text) { return strcasecmp(text.c_str(), "default") == 0; }
 
+void AddCableOptions(CLI::App& app, CableArguments& arguments, const CableHelp& help, bool* cpuJtag) {
+    Checked(app.add_option("--cable", arguments.type, help.type), CableArgument());
+    Checked(app.add_option("--frequency", arguments.frequency, help.frequency), NumberArgument());
+    Checked(app.add_option("--port", arguments.port, help.port), WordArgument());
+    Checked(app.add_option("--esn", arguments.esn, "Electronic serial number of the cable"), WordArgument());
+    Checked(app.add_option("--module", arguments.module, "Plug-in module of a plug-in cable"),
+            WordArgument());
+    Checked(
+        app.add_option("--module-arg", arguments.moduleArgs, "Argument of the plug-in module (repeatable)"),
+        WordArgument());
+    Checked(app.add_option(
+                "--jtag-device", arguments.devices,
+                "JTAG chain device PART:IRLENGTH:IDCODE, numbered from 1 in the order given (repeatable)"),
+            JtagDeviceArgument());
+    if (cpuJtag != nullptr)
+        app.add_flag("--cpu-jtag", *cpuJtag, "Reach the processor through its own JTAG pins");
+    Checked(app.add_option("--debug-device", arguments.debugDevice, "JTAG device number of the debug target"),
+            NumberArgument());
+}
+
+std::vector<RykDebugDialog::JtagOption*> ChainValue(const std::vector<std::string>& devices,
+                                                    ChainRecords& records) {
+    std::vector<RykDebugDialog::JtagOption*> chain;
+    for (const std::string& text : devices) {
+        RykDebugDialog::JtagOption* device = records.Make();
+        JtagDeviceValue(text, *device);
+        device->deviceNr = static_cast<signed char>(chain.size() + 1);
+        chain.push_back(device);
+    }
+    return chain;
+}
+
 }  // namespace rykdbg

@@ -4,6 +4,9 @@
 
 #include <CLI/CLI.hpp>
 #include <string>
+#include <vector>
+
+#include "ChainRecords.h"
 
 namespace rykdbg {
 
@@ -38,5 +41,35 @@ RykDebugDialog::Engine::StubType StubValue(const std::string& text);
 void JtagDeviceValue(const std::string& text, RykDebugDialog::JtagOption& device);
 void RomValue(const std::string& text, unsigned& start, unsigned& size);
 bool IsDefaultWord(const std::string& text);
+
+// The cable and JTAG chain options the commands that write a cable setting take.
+struct CableArguments {
+    std::string type;  // --cable
+    std::string frequency;
+    std::string port;
+    std::string esn;
+    std::string module;
+    std::vector<std::string> moduleArgs;
+    std::vector<std::string> devices;  // --jtag-device
+    std::string debugDevice;
+};
+
+// The help texts that say what an option left out means to the command.
+struct CableHelp {
+    const char* type;
+    const char* frequency;
+    const char* port;
+};
+
+// Declares --cable, --frequency, --port, --esn, --module, --module-arg,
+// --jtag-device and --debug-device into `arguments`; with `cpuJtag` also the
+// --cpu-jtag flag, listed before --debug-device.
+void AddCableOptions(CLI::App& app, CableArguments& arguments, const CableHelp& help,
+                     bool* cpuJtag = nullptr);
+
+// The chain the --jtag-device texts give, devices numbered from 1 in their
+// order; `records` owns them.
+std::vector<RykDebugDialog::JtagOption*> ChainValue(const std::vector<std::string>& devices,
+                                                    ChainRecords& records);
 
 }  // namespace rykdbg

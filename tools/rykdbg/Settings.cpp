@@ -46,6 +46,15 @@ Value ReadText(Engine& engine, ChainRecords&) {
     return Delivered(state, Str(text), Str(text));
 }
 
+using NumberGetter = Engine::ReturnType (Engine::*)(int&);
+
+template <NumberGetter getter>
+Value ReadNumber(Engine& engine, ChainRecords&) {
+    int number = 0;
+    const Engine::ReturnType state = (engine.*getter)(number);
+    return Delivered(state, std::to_string(number), number);
+}
+
 Value ReadConnection(Engine& engine, ChainRecords&) {
     Engine::ConnectionType type = Engine::CONN_HW;
     const Engine::ReturnType state = engine.GetConnectionType(type);
@@ -60,24 +69,12 @@ Value ReadStubType(Engine& engine, ChainRecords&) {
     return Delivered(state, StubWord(type), StubWord(type));
 }
 
-Value ReadBaudRate(Engine& engine, ChainRecords&) {
-    int rate = 0;
-    const Engine::ReturnType state = engine.GetStubBaudRate(rate);
-    return Delivered(state, std::to_string(rate), rate);
-}
-
 Value ReadRom(Engine& engine, ChainRecords&) {
     unsigned start = 0;
     unsigned size = 0;
     const Engine::ReturnType state = engine.GetROMem(start, size);
     return Delivered(state, HexWord(start) + ", " + std::to_string(size) + " bytes",
                      {{"start", start}, {"size", size}});
-}
-
-Value ReadDebugDevice(Engine& engine, ChainRecords&) {
-    int device = 0;
-    const Engine::ReturnType state = engine.GetDebugDevice(device);
-    return Delivered(state, std::to_string(device), device);
 }
 
 Value ReadCableType(Engine& engine, ChainRecords&) {
@@ -132,7 +129,7 @@ const SettingRow kSettings[] = {
     {"connection", "connection", ReadConnection},
     {"stubType", "stub type", ReadStubType},
     {"stubSerialPort", "stub serial port", ReadText<&Engine::GetStubSerialPort>},
-    {"stubBaudRate", "stub baud rate", ReadBaudRate},
+    {"stubBaudRate", "stub baud rate", ReadNumber<&Engine::GetStubBaudRate>},
     {"cableType", "cable type", ReadCableType},
     {"cableFrequency", "cable frequency", ReadCableSpeed},
     {"cablePort", "cable port", ReadText<&Engine::GetCablePort>},
@@ -140,7 +137,7 @@ const SettingRow kSettings[] = {
     {"pluginCableOptions", "plug-in options", ReadText<&Engine::GetPluginCableOptions>},
     {"jtagChain", "JTAG chain", ReadChain},
     {"cpuJtag", "CPU JTAG", ReadCpuJtag},
-    {"debugDevice", "debug device", ReadDebugDevice},
+    {"debugDevice", "debug device", ReadNumber<&Engine::GetDebugDevice>},
     {"romWindow", "ROM window", ReadRom},
     {"ppcSimConfigFile", "simulator config", ReadText<&Engine::GetPPCSimConfigFile>},
     {"debugAddressMap", "debug address map", ReadAddress<&Engine::GetDebugAddressMap>},

@@ -19,14 +19,7 @@ struct ChainOptions {
     CLI::App* parse = nullptr;
     CLI::App* generate = nullptr;
     std::string text;
-    std::string cable = "none";
-    std::string frequency;
-    std::string port;
-    std::string esn;
-    std::string module;
-    std::vector<std::string> moduleArgs;
-    std::vector<std::string> devices;
-    std::string debugDevice;
+    CableArguments cable;
     bool strict = false;
 };
 
@@ -83,26 +76,21 @@ int RunChainParse(Session& session, ChainOptions& options) {
 }
 
 int RunChainGenerate(Session& session, const ChainOptions& options) {
+    const CableArguments& given = options.cable;
     RykDebugDialog::CableOption cable;
-    cable.CableOptionInit(CableValue(options.cable));
-    if (!options.frequency.empty()) cable.speed = NumberValue(options.frequency);
-    if (!options.port.empty()) cable.port = options.port.c_str();
-    if (!options.esn.empty()) cable.esn = options.esn.c_str();
-    if (!options.module.empty()) cable.moduleName = options.module.c_str();
+    cable.CableOptionInit(CableValue(given.type));
+    if (!given.frequency.empty()) cable.speed = NumberValue(given.frequency);
+    if (!given.port.empty()) cable.port = given.port.c_str();
+    if (!given.esn.empty()) cable.esn = given.esn.c_str();
+    if (!given.module.empty()) cable.moduleName = given.module.c_str();
     std::string args;
-    for (const std::string& arg : options.moduleArgs) args += (args.empty() ? "" : ";") + arg;
+    for (const std::string& arg : given.moduleArgs) args += (args.empty() ? "" : ";") + arg;
     cable.moduleArgs = args.c_str();
 
     ChainRecords records;
-    std::vector<RykDebugDialog::JtagOption*> chain;
-    for (const std::string& text : options.devices) {
-        RykDebugDialog::JtagOption* device = records.Make();
-        JtagDeviceValue(text, *device);
-        device->deviceNr = static_cast<signed char>(chain.size() + 1);
-        chain.push_back(device);
-    }
+    std::vector<RykDebugDialog::JtagOption*> chain = ChainValue(given.devices, records);
     const signed char debugDevice =
-        static_cast<signed char>(options.debugDevice.empty() ? 0 : NumberValue(options.debugDevice));
+        static_cast<signed char>(given.debugDevice.empty() ? 0 : NumberValue(given.debugDevice));
 
     Engine catalogue;
     if (cable.cableType != Engine::CABLE_NONE) {
@@ -140,20 +128,10 @@ Command AddChainCommand(CLI::App& parent) {
 
     o->generate = app->add_subcommand("generate", "Write a cable and JTAG option string");
     CLI::App* g = o->generate;
-    Checked(g->add_option("--cable", o->cable, "Cable type (see `rykdbg cables`)"), CableArgument());
-    Checked(g->add_option("--frequency", o->frequency, "Cable frequency in Hz (default: the cable's)"),
-            NumberArgument());
-    Checked(g->add_option("--port", o->port, "Cable port (default: the cable's)"), WordArgument());
-    Checked(g->add_option("--esn", o->esn, "Electronic serial number of the cable"), WordArgument());
-    Checked(g->add_option("--module", o->module, "Plug-in module of a plug-in cable"), WordArgument());
-    Checked(g->add_option("--module-arg", o->moduleArgs, "Argument of the plug-in module (repeatable)"),
-            WordArgument());
-    Checked(g->add_option(
-                "--jtag-device", o->devices,
-                "JTAG chain device PART:IRLENGTH:IDCODE, numbered from 1 in the order given (repeatable)"),
-            JtagDeviceArgument());
-    Checked(g->add_option("--debug-device", o->debugDevice, "JTAG device number of the debug target"),
-            NumberArgument());
+    o->cable.type = "none";  // no cable unless --cable names one
+    AddCableOptions(*g, o->cable,
+                    {"Cable type (see `rykdbg cables`)", "Cable frequency in Hz (default: the cable's)",
+                     "Cable port (default: the cable's)"});
     g->add_flag("--strict", o->strict, "Refuse a frequency the cable does not support");
 
     return {app, [o](Session& session) {

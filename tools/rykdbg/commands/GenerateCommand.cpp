@@ -21,15 +21,8 @@ struct GenerateOptions {
     std::string stub;
     std::string stubPort;
     std::string baud;
-    std::string cable;
-    std::string frequency;
-    std::string port;
-    std::string esn;
-    std::string module;
-    std::vector<std::string> moduleArgs;
-    std::vector<std::string> devices;
+    CableArguments cable;
     bool cpuJtag = false;
-    std::string debugDevice;
     std::string rom;
     std::string debugMap;
     bool save = false;
@@ -84,29 +77,24 @@ private:
         }
         if (!o.stubPort.empty()) engine().SetStubSerialPort(o.stubPort.c_str());
         if (!o.baud.empty()) engine().SetStubBaudrate(static_cast<int>(NumberValue(o.baud)));
-        if (!o.cable.empty()) engine().SetCableType(CableValue(o.cable));
-        if (!o.module.empty() || !o.moduleArgs.empty()) {
+        const CableArguments& c = o.cable;
+        if (!c.type.empty()) engine().SetCableType(CableValue(c.type));
+        if (!c.module.empty() || !c.moduleArgs.empty()) {
             std::string text = "-cable type tolvan_plugin";
-            if (!o.module.empty()) text += " modulename " + o.module;
-            for (const std::string& arg : o.moduleArgs) text += " modulearg " + arg;
+            if (!c.module.empty()) text += " modulename " + c.module;
+            for (const std::string& arg : c.moduleArgs) text += " modulearg " + arg;
             if (const int result = engine().SetPluginCableOptions(text.c_str()))
                 return Refused("SetPluginCableOptions", result, "plug-in cable options refused");
         }
-        if (!o.frequency.empty()) engine().SetCableSpeed(NumberValue(o.frequency));
-        if (!o.port.empty()) engine().SetCablePort(o.port.c_str());
-        if (!o.esn.empty()) engine().SetCableESN(o.esn.c_str());
-        if (!o.devices.empty()) {
-            std::vector<RykDebugDialog::JtagOption*> chain;
-            for (const std::string& text : o.devices) {
-                RykDebugDialog::JtagOption* device = design_.chains.Make();
-                JtagDeviceValue(text, *device);
-                device->deviceNr = static_cast<signed char>(chain.size() + 1);
-                chain.push_back(device);
-            }
+        if (!c.frequency.empty()) engine().SetCableSpeed(NumberValue(c.frequency));
+        if (!c.port.empty()) engine().SetCablePort(c.port.c_str());
+        if (!c.esn.empty()) engine().SetCableESN(c.esn.c_str());
+        if (!c.devices.empty()) {
+            std::vector<RykDebugDialog::JtagOption*> chain = ChainValue(c.devices, design_.chains);
             engine().SetJtagChainOptions(chain);
         }
         if (o.cpuJtag) engine().SetCpuJtag();
-        if (!o.debugDevice.empty()) engine().SetDebugDevice(static_cast<int>(NumberValue(o.debugDevice)));
+        if (!c.debugDevice.empty()) engine().SetDebugDevice(static_cast<int>(NumberValue(c.debugDevice)));
         if (!o.rom.empty()) {
             unsigned start = 0;
             unsigned size = 0;
@@ -174,22 +162,10 @@ Command AddGenerateCommand(CLI::App& parent) {
     Checked(app->add_option("--stub", o->stub, "How the stub is reached: jtag or serial"), StubArgument());
     Checked(app->add_option("--stub-port", o->stubPort, "Serial port of the stub"), WordArgument());
     Checked(app->add_option("--baud", o->baud, "Baud rate of the stub"), NumberArgument());
-    Checked(app->add_option("--cable", o->cable,
-                            "Cable type (see `rykdbg cables`), e.g. parallel3 or tolvan_stationusb"),
-            CableArgument());
-    Checked(app->add_option("--frequency", o->frequency, "Cable frequency in Hz"), NumberArgument());
-    Checked(app->add_option("--port", o->port, "Cable port, e.g. LPT1 or USB21"), WordArgument());
-    Checked(app->add_option("--esn", o->esn, "Electronic serial number of the cable"), WordArgument());
-    Checked(app->add_option("--module", o->module, "Plug-in module of a plug-in cable"), WordArgument());
-    Checked(app->add_option("--module-arg", o->moduleArgs, "Argument of the plug-in module (repeatable)"),
-            WordArgument());
-    Checked(app->add_option(
-                "--jtag-device", o->devices,
-                "JTAG chain device PART:IRLENGTH:IDCODE, numbered from 1 in the order given (repeatable)"),
-            JtagDeviceArgument());
-    app->add_flag("--cpu-jtag", o->cpuJtag, "Reach the processor through its own JTAG pins");
-    Checked(app->add_option("--debug-device", o->debugDevice, "JTAG device number of the debug target"),
-            NumberArgument());
+    AddCableOptions(*app, o->cable,
+                    {"Cable type (see `rykdbg cables`), e.g. parallel3 or tolvan_stationusb",
+                     "Cable frequency in Hz", "Cable port, e.g. LPT1 or USB21"},
+                    &o->cpuJtag);
     Checked(app->add_option("--rom", o->rom, "Read-only memory window START:SIZE"), RomArgument());
     Checked(
         app->add_option("--debug-map", o->debugMap, "Base of the PowerPC debug address map, or `default`"),
