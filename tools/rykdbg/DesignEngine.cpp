@@ -22,21 +22,14 @@ int DesignEngine::Open(Session& session) {
     return EXIT_DONE;
 }
 
-std::string DesignEngine::ListedName(const std::string& name) const {
-    for (const RykDebugDialog::ProcessorInfoImp* record : engine.imp->processors) {
-        if (record->name.Compare(name.c_str(), Port::COMPARE_NOCASE) == 0) return Str(record->name);
-    }
-    return name;
-}
-
 int DesignEngine::Select(Session& session, const std::string& typed, bool refusedFileIsWarning) {
-    // The option file is named after the listed processor, however the name was typed.
-    const std::string name = ListedName(typed);
-    const int result = engine.SetProcessor(name.c_str(), info);
+    const int result = engine.SetProcessor(typed.c_str(), info);
     if (result == JvdOption_Parser::PARSER_OK || result == JvdOption_Parser::PARSER_FILE_ERROR)
         return EXIT_DONE;
-    if (engine.imp->current == nullptr || Str(engine.imp->current->name) != name)
-        return session.out.Refuse("SetProcessor", result, ErrorText());
+    if (result == kNotListed) return session.out.Refuse("SetProcessor", result, ErrorText());
+    // The library matched the name whatever its letter case; the option file
+    // is the listed processor's.
+    const std::string name = Str(Current().name);
 
     // The selection dropped the reader's reason along with the refused
     // settings; reading the file once more recovers it, then the defaults return.

@@ -22,15 +22,14 @@ public:
     // Loads the design and builds the processor list.
     int Open(Session& session);
 
+    // SetProcessor and ParseProcessorInfo answer this for a name no processor
+    // of the design has; the readers never do.
+    static constexpr int kNotListed = 2;
+
     // Selects `name` and reads its option file, as the dialog does. A saved
     // command that the library refuses is a refusal, or with
     // `refusedFileIsWarning` a warning, the processor keeping its defaults.
     int Select(Session& session, const std::string& name, bool refusedFileIsWarning);
-
-    // The name of the listed processor that `name` selects: names match
-    // whatever their letter case, as the library compares them. `name`
-    // itself when none matches.
-    std::string ListedName(const std::string& name) const;
 
     // The selected processor's record.
     RykDebugDialog::ProcessorInfoImp& Current() { return *engine.imp->current; }

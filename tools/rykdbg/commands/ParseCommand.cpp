@@ -33,9 +33,9 @@ std::string Reason(DesignEngine& design, const std::vector<std::string>& message
 int ParseForProcessor(Session& session, const ParseOptions& options) {
     DesignEngine design;
     if (const int status = design.Open(session)) return status;
-    const std::string name = design.ListedName(options.processor);
-    const int result = design.engine.ParseProcessorInfo(name.c_str(), design.info, options.command.c_str());
-    if (design.engine.imp->current == nullptr || Str(design.Current().name) != name)
+    const int result =
+        design.engine.ParseProcessorInfo(options.processor.c_str(), design.info, options.command.c_str());
+    if (result == DesignEngine::kNotListed)
         return session.out.Refuse("ParseProcessorInfo", result, design.ErrorText());
     if (result != JvdOption_Parser::PARSER_OK) {
         // The selection dropped the reader's reason with the refused settings;
