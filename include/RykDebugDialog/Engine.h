@@ -13,6 +13,7 @@ class CableOption;
 class EngineImp;
 class JtagOption;
 class ProcessorInfo;
+struct ReadStop;
 
 // The facade behind the debug-configuration dialog: it owns one store of
 // settings and offers every accessor of the selected processor.
@@ -53,6 +54,9 @@ public:
     void GetErrorStr(Port::StringBase& text);
     void SetErrorStr(Port::StringBase& text);
     void SetErrorStr(const char* text);
+    // Where the last read of a command, option file or cable option line of
+    // this engine's store refused, and why.
+    void GetReadStop(ReadStop& stop);
 
     // --- settings of the current processor ---
     int SetConnectionType(ConnectionType type);
@@ -79,7 +83,8 @@ public:
     unsigned GetDefaultCableSpeed(CableType type);
     Port::StringBase GetDefaultCablePort(CableType type);
     Port::StringBase GetSupportedCableSpeed(CableType type);
-    static int SetTolvanCableOptions(CableOption& cable, CableType type, unsigned speed, Port::StringBase port);
+    static int SetTolvanCableOptions(CableOption& cable, CableType type, unsigned speed,
+                                     Port::StringBase port);
     static int GetTolvanCablesList(std::vector<Port::StringBase>& cables);
     static int Get3rdPartyCablesList(std::vector<Port::StringBase>& cables);
     static Port::StringBase GetCableName(CableType type);

@@ -6,6 +6,7 @@
 #include <RykDebugDialog/Export.h>
 #include <RykDebugDialog/JtagOption.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
+#include <RykDebugDialog/ReadStop.h>
 #include <RykHwDb/HwDb.h>
 
 #include <boost/shared_ptr.hpp>
@@ -62,8 +63,12 @@ public:
     std::vector<JtagOption*> jtagChain;
     Port::StringBase errorStr;
 
+    // Where the last read stopped; the reader sets it, the store reset keeps it.
+    ReadStop& LastReadStop() { return readStop_; }
+
 private:
     std::vector<JtagOption*> ownedDevices_;
+    ReadStop readStop_;
 };
 
 }  // namespace RykDebugDialog

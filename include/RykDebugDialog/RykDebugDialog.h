@@ -12,6 +12,7 @@
 #include <RykDebugDialog/JvdOption_Parser.h>
 #include <RykDebugDialog/ProcessorInfo.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
+#include <RykDebugDialog/ReadStop.h>
 #include <RykDebugDialog/Version.h>
 #include <RykHwDb/AddrPair.h>
 #include <RykHwDb/AddrRange.h>

@@ -52,6 +52,8 @@ void Engine::SetErrorStr(StringBase& text) { imp->errorStr = text; }
 
 void Engine::SetErrorStr(const char* text) { imp->errorStr = text; }
 
+void Engine::GetReadStop(ReadStop& stop) { stop = imp->LastReadStop(); }
+
 int Engine::SetConnectionType(ConnectionType type) {
     ProcessorInfoImp* record = detail::CurrentForSetter(*imp);
     if (record == nullptr) return 1;
