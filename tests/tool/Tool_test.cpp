@@ -53,7 +53,7 @@ TEST(Tool, ListsTheProcessorsOfEveryExampleDesign) {
         const ToolRun run = RunTool({"--json", "--design", ExampleDesign(c.design), "list"});
         ASSERT_EQ(run.status, 0) << c.design << run.err;
         const nlohmann::json doc = run.Json();
-        EXPECT_EQ(doc["schemaVersion"], 1);
+        EXPECT_EQ(doc["schemaVersion"], 2);
         std::vector<std::string> rows;
         for (const auto& p : doc["processors"]) {
             std::string row = p["name"].get<std::string>() + " " + p["family"].get<std::string>() + " " +
@@ -137,13 +137,13 @@ TEST(Tool, JsonErrorCarriesTheLibraryCodeTextAndMessages) {
         RunTool({"--json", "parse", "connect zl zdm -cable type tolvan_parallel3 frequency 625000"});
     EXPECT_EQ(refused.status, 1);
     const nlohmann::json doc = refused.Json();
-    EXPECT_EQ(doc["schemaVersion"], 1);
+    EXPECT_EQ(doc["schemaVersion"], 2);
     EXPECT_EQ(doc["exitStatus"], 1);
+    EXPECT_EQ(doc["error"]["source"], "library");
     EXPECT_EQ(doc["error"]["operation"], "GetProcessorInfo");
-    ASSERT_EQ(doc["error"]["messages"].size(), 1u);
-    EXPECT_EQ(doc["error"]["messages"][0]["product"], "QMV");
-    EXPECT_EQ(doc["error"]["messages"][0]["text"],
-              "UnSupported Tolvan Parallel3 Cable Frequency - 625000\n Supported Frequencies: 200000\n");
+    ASSERT_EQ(doc["messages"].size(), 1u);
+    EXPECT_EQ(doc["messages"][0],
+              "UnSupported Tolvan Parallel3 Cable Frequency - 625000\n Supported Frequencies: 200000");
     // The text is the library's own, byte for byte; the tool's words stay apart.
     EXPECT_EQ(doc["error"]["text"],
               "UnSupported Tolvan Parallel3 Cable Frequency - 625000\n Supported Frequencies: 200000");
@@ -155,7 +155,7 @@ TEST(Tool, JsonErrorCarriesTheLibraryCodeTextAndMessages) {
     EXPECT_EQ(notFound.Json()["error"]["code"], 2);
     EXPECT_EQ(notFound.Json()["error"]["text"],
               "Processor Instance nope cannot be Debugged !!, Please check  Processor Connection in your HWF "
-              "file\n");
+              "file");
 
     // Each message of the library comes once, also where the tool reads the text again for a reason.
     for (const Args& args :
@@ -164,12 +164,13 @@ TEST(Tool, JsonErrorCarriesTheLibraryCodeTextAndMessages) {
         const ToolRun run = RunTool(args);
         EXPECT_EQ(run.status, 1) << Joined(args);
         ASSERT_EQ(run.Json()["messages"].size(), 1u) << Joined(args) << "\n" << run.out;
-        EXPECT_EQ(run.Json()["messages"][0]["text"], "Parameter 'bogus' needs a value.\n") << Joined(args);
+        EXPECT_EQ(run.Json()["messages"][0], "Parameter 'bogus' needs a value.") << Joined(args);
     }
 
     const ToolRun usage = RunTool({"--json", "generate", "zorlin_0", "--stub", "carrier-pigeon"});
     EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(usage.Json()["error"]["operation"], "usage");
+    EXPECT_EQ(usage.Json()["error"]["source"], "tool");
+    EXPECT_FALSE(usage.Json()["error"].contains("operation"));
 
     const ToolRun badDesign = RunTool({"--json", "--design", "/nonexistent/d.json", "list"});
     EXPECT_EQ(badDesign.status, 1);
@@ -181,7 +182,7 @@ TEST(Tool, VersionWithJsonIsOneDocument) {
         const ToolRun run = RunTool(args);
         EXPECT_EQ(run.status, 0) << Joined(args);
         ASSERT_TRUE(nlohmann::json::accept(run.out)) << Joined(args) << "\n" << run.out;
-        EXPECT_EQ(run.Json()["schemaVersion"], 1) << Joined(args);
+        EXPECT_EQ(run.Json()["schemaVersion"], 2) << Joined(args);
         EXPECT_FALSE(run.Json()["version"].get<std::string>().empty()) << Joined(args);
     }
     EXPECT_EQ(RunTool({"--version"}).out.rfind("rykdbg ", 0), 0u);
@@ -210,7 +211,7 @@ TEST(Tool, GeneratesTheConnectCommand) {
         EXPECT_EQ(run.out, c.command + "\n") << Joined(c.args);
         Args json = c.args;
         json.insert(json.begin(), "--json");
-        EXPECT_EQ(RunTool(json).Json()["command"], c.command) << Joined(c.args);
+        EXPECT_EQ(RunTool(json).Json()["connectCommand"], c.command) << Joined(c.args);
     }
 }
 
@@ -242,8 +243,8 @@ TEST(Tool, SavedSettingsComeBackInShow) {
         RunTool({"-C", path, "--json", "generate", "zorlin_0", "--cable", "stationusb", "--frequency",
                  "3000000", "--port", "USB22", "--debug-device", "2", "--save"});
     ASSERT_EQ(saved.status, 0) << saved.out;
-    const std::string command = saved.Json()["command"];
-    EXPECT_EQ(saved.Json()["saved"], true);
+    const std::string command = saved.Json()["connectCommand"];
+    EXPECT_EQ(saved.Json()["optionFile"]["saved"], true);
 
     std::ifstream file(dir.etc() / "jvd_zorlin_0.opt");
     std::string line;
@@ -259,7 +260,7 @@ TEST(Tool, SavedSettingsComeBackInShow) {
     EXPECT_EQ(settings["debugDevice"]["value"], 2);
     EXPECT_EQ(settings["stubType"]["state"], "not applicable");
     EXPECT_EQ(settings["stubBaudRate"]["state"], "not set");
-    EXPECT_EQ(settings["lastCommand"], command);
+    EXPECT_EQ(shown.Json()["lastCommand"], command);
     EXPECT_EQ(shown.Json()["optionFile"]["read"], true);
 
     // A saved command the library refuses is reported, not shown as defaults.
@@ -351,12 +352,13 @@ TEST(Tool, PlacesAndDrawsTheDebugAddressMap) {
         RunTool({"--json", "--design", ExampleDesign("ppc405_high_debug_map.json"), "addrmap", "ppc405_0"});
     ASSERT_EQ(placed.status, 0) << placed.out;
     const nlohmann::json doc = placed.Json();
-    EXPECT_EQ(doc["debugAddressMap"]["base"], 0x30000000u);
+    EXPECT_EQ(doc["debugAddressMap"]["base"], "0x30000000");
     std::vector<std::string> windows;
     for (const auto& entry : doc["entries"]) {
         if (entry["kind"] == "window")
-            windows.push_back(entry["name"].get<std::string>() + "@" +
-                              std::to_string(entry["low"].get<unsigned>() - 0x30000000u));
+            windows.push_back(
+                entry["name"].get<std::string>() + "@" +
+                std::to_string(std::stoul(entry["low"].get<std::string>(), nullptr, 16) - 0x30000000u));
     }
     EXPECT_EQ(windows, (std::vector<std::string>{"icache@0", "itag@65536", "dcache@131072", "dtag@196608",
                                                  "DCR@262144", "TLB@327680"}));
@@ -404,7 +406,8 @@ TEST(Tool, CableCatalogueIsOneJsonDocument) {
     EXPECT_EQ(usb["name"], "tolvan_stationusb");
     EXPECT_EQ(usb["defaultPort"], "USB21");
     EXPECT_EQ(usb["defaultSpeed"], 6000000);
-    EXPECT_EQ(usb["supportedSpeeds"], "750000 1500000 3000000 6000000 12000000 24000000");
+    EXPECT_EQ(usb["supportedSpeeds"],
+              (std::vector<unsigned>{750000, 1500000, 3000000, 6000000, 12000000, 24000000}));
     EXPECT_EQ(doc["cables"][2]["keywords"],
               (std::vector<std::string>{"tolvan_parallel", "tolvan_parallel4"}));
     EXPECT_TRUE(doc["pluginCount"].is_number_integer());

@@ -1,5 +1,6 @@
 #include "DesignEngine.h"
 
+#include "Documents.h"
 #include "Words.h"
 
 namespace rykdbg {
@@ -42,7 +43,7 @@ int DesignEngine::Select(Session& session, const std::string& typed, bool refuse
     const std::string context =
         OptionFileName(name) + ": the library refused the saved command \"" + line + "\"";
     if (!refusedFileIsWarning) return session.out.Refuse("SetProcessor", result, reason, context);
-    const std::string shown = WithoutTrailingNewline(reason);
+    const std::string shown = DocumentText(reason);
     session.out.Warn(context + (shown.empty() ? "" : ": " + shown) + "; starting from the defaults");
     return EXIT_DONE;
 }

@@ -2,70 +2,90 @@
 
 #include <iostream>
 
+#include "Documents.h"
+#include "Printable.h"
+#include "Words.h"
+
 namespace rykdbg {
 
 namespace {
 
-nlohmann::json MessageJson(const LibraryMessage& message) {
-    return {{"product", message.product},
-            {"sourceFile", message.sourceFile},
-            {"line", message.line},
-            {"revision", message.revision},
-            {"text", message.text}};
-}
+void Print(std::ostream& stream, const std::string& text) { stream << Printable(text, true) << '\n'; }
 
 }  // namespace
 
-std::string WithoutTrailingNewline(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
+std::vector<std::string> CaretLines(const RykDebugDialog::ReadStop& stop) {
+    const std::string text = Str(stop.text);
+    const std::size_t position = std::min<std::size_t>(stop.position, text.size());
+    const std::size_t length = std::min<std::size_t>(stop.length, text.size() - position);
+    const std::size_t column = PrintableWidth(text.substr(0, position));
+    const std::size_t width = PrintableWidth(text.substr(position, length));
+    std::string caret = "  " + std::string(column, ' ') + "^";
+    if (width > 1) caret += std::string(width - 1, '~');
+    return {"  " + Printable(text), caret};
 }
 
 void Output::Line(const std::string& text) {
-    if (!json_) std::cout << text << '\n';
+    if (!json_) Print(std::cout, text);
 }
 
 void Output::Note(const std::string& text) {
-    if (!json_) std::cerr << "rykdbg: " << text << '\n';
+    notes_.push_back(text);
+    if (!json_) Print(std::cerr, "rykdbg: " + text);
 }
 
 void Output::Warn(const std::string& text) {
     warnings_.push_back(text);
-    std::cerr << "rykdbg: warning: " << text << '\n';
+    Print(std::cerr, "rykdbg: warning: " + text);
 }
 
-void Output::Message(LibraryMessage message) {
-    if (muted_) return;
-    const std::string shown = WithoutTrailingNewline(message.text);
-    if (!json_ && !shown.empty()) std::cerr << "rykdbg: library message: " << shown << '\n';
-    messages_.push_back(std::move(message));
+void Output::Message(const std::string& text) {
+    const std::string shown = DocumentText(text);
+    if (muted_ || shown.empty()) return;
+    if (!json_) Print(std::cerr, "rykdbg: library message: " + shown);
+    messages_.push_back(shown);
 }
 
-std::vector<std::string> Output::MessageTexts() const {
-    std::vector<std::string> texts;
-    for (const LibraryMessage& message : messages_) texts.push_back(message.text);
-    return texts;
+void Output::ErrorLine(const std::string& context, const std::string& text) {
+    const std::string shown = DocumentText(text);
+    if (json_) return;
+    Print(std::cerr, "rykdbg: " + (shown.empty()     ? context
+                                   : context.empty() ? shown
+                                                     : context + ": " + shown));
 }
 
-int Output::Refuse(const std::string& operation, int code, const std::string& text,
+int Output::Refuse(const std::string& operation, std::optional<int> code, const std::string& text,
                    const std::string& context) {
-    return Fail(operation, code, text, context, EXIT_REFUSED);
+    error_ = LibraryErrorJson(operation, code, text, context);
+    ErrorLine(context, text);
+    return EXIT_REFUSED;
 }
 
-int Output::Usage(const std::string& text) { return Fail("usage", EXIT_USAGE, text, "", EXIT_USAGE); }
+int Output::RefuseRead(const std::string& operation, int code, const RykDebugDialog::ReadStop& stop,
+                       const std::string& context, const std::string& text) {
+    error_ = LibraryErrorJson(operation, code, text, context, &stop);
+    if (!stop.refused) {
+        ErrorLine(context, text);
+        return EXIT_REFUSED;
+    }
+    const std::string reason = DocumentText(Str(stop.reason));
+    ErrorLine(context, reason.empty() ? text : reason);
+    if (!json_) {
+        for (const std::string& line : CaretLines(stop)) std::cerr << line << '\n';
+    }
+    return EXIT_REFUSED;
+}
 
-int Output::Fail(const std::string& operation, int code, const std::string& text, const std::string& context,
-                 int status) {
-    error_ = {{"operation", operation}, {"code", code}, {"text", text.empty() ? context : text}};
-    if (!context.empty()) error_["context"] = context;
-    const std::string shown = WithoutTrailingNewline(text);
-    if (!json_)
-        std::cerr << "rykdbg: "
-                  << (shown.empty()     ? context
-                      : context.empty() ? shown
-                                        : context + ": " + shown)
-                  << '\n';
-    return status;
+int Output::Reject(const std::string& text) {
+    error_ = ToolErrorJson(text);
+    ErrorLine("", text);
+    return EXIT_REFUSED;
+}
+
+int Output::Usage(const std::string& text) {
+    error_ = ToolErrorJson(text);
+    ErrorLine("", text);
+    return EXIT_USAGE;
 }
 
 int Output::Finish(int status) {
@@ -73,13 +93,9 @@ int Output::Finish(int status) {
     nlohmann::json document = {{"schemaVersion", kSchemaVersion}, {"exitStatus", status}};
     for (auto& item : data_.items()) document[item.key()] = item.value();
     document["warnings"] = warnings_;
-    nlohmann::json messages = nlohmann::json::array();
-    for (const LibraryMessage& message : messages_) messages.push_back(MessageJson(message));
-    document["messages"] = messages;
-    if (!error_.is_null()) {
-        error_["messages"] = messages;
-        document["error"] = error_;
-    }
+    document["notes"] = notes_;
+    document["messages"] = messages_;
+    if (!error_.is_null()) document["error"] = error_;
     // Texts from a design file or the library may hold any bytes; never fail on them.
     std::cout << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
     return status;

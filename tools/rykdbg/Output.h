@@ -1,6 +1,9 @@
 #pragma once
 
+#include <RykDebugDialog/ReadStop.h>
+
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,21 +12,10 @@ namespace rykdbg {
 // Exit statuses of the tool.
 enum ExitStatus { EXIT_DONE = 0, EXIT_REFUSED = 1, EXIT_USAGE = 2 };
 
-// One message that the library issued through the message manager.
-struct LibraryMessage {
-    std::string product;
-    std::string sourceFile;
-    unsigned line = 0;
-    std::string revision;
-    std::string text;
-};
-
 // Everything a run shows: prose on standard output and standard error, or one
-// JSON document on standard output.
+// JSON document on standard output. Prose is made printable on the way out.
 class Output {
 public:
-    static constexpr int kSchemaVersion = 1;
-
     explicit Output(bool json = false) : json_(json) {}
 
     bool IsJson() const { return json_; }
@@ -35,29 +27,38 @@ public:
     // A line of prose on standard output (text mode only).
     void Line(const std::string& text);
 
-    // A remark on standard error (text mode only), leaving standard output to the result.
+    // A remark on standard error, leaving standard output to the result;
+    // "notes" in the document.
     void Note(const std::string& text);
 
     // A warning: standard error in both modes, and "warnings" in the document.
     void Warn(const std::string& text);
 
-    // A message from the library's message manager, kept for the document and
-    // shown on standard error in text mode.
-    void Message(LibraryMessage message);
+    // The text of a message from the library's message manager, kept for the
+    // document and shown on standard error in text mode; an empty one is dropped.
+    void Message(const std::string& text);
 
     // While muted, the library's messages are neither kept nor shown: a
     // second reading that only recovers a reason would repeat them.
     void MuteMessages(bool muted) { muted_ = muted; }
 
     // The texts of the library's messages so far.
-    std::vector<std::string> MessageTexts() const;
+    const std::vector<std::string>& Messages() const { return messages_; }
 
-    // A refusal by the library (`operation` and its result `code`) or of a
-    // design file; returns EXIT_REFUSED. `text` is the library's error text,
-    // kept as it is in the document; `context`, the tool's words about it,
-    // goes before it on standard error and into the document's "context".
-    int Refuse(const std::string& operation, int code, const std::string& text,
+    // A refusal by the library's call `operation` with its result `code`;
+    // returns EXIT_REFUSED. `text` is the library's error text; `context`, the
+    // tool's words about it, goes before it on standard error.
+    int Refuse(const std::string& operation, std::optional<int> code, const std::string& text,
                const std::string& context = std::string());
+
+    // A read that the library refused: shown with the text read, a caret under
+    // the token where the read stopped and the reason, when the library gave
+    // them; else like Refuse with `text`.
+    int RefuseRead(const std::string& operation, int code, const RykDebugDialog::ReadStop& stop,
+                   const std::string& context, const std::string& text = std::string());
+
+    // A refusal by the tool itself; returns EXIT_REFUSED.
+    int Reject(const std::string& text);
 
     // Wrong usage; returns EXIT_USAGE.
     int Usage(const std::string& text);
@@ -66,18 +67,19 @@ public:
     int Finish(int status);
 
 private:
-    int Fail(const std::string& operation, int code, const std::string& text, const std::string& context,
-             int status);
+    void ErrorLine(const std::string& context, const std::string& text);
 
     bool json_;
     bool muted_ = false;
     nlohmann::json data_ = nlohmann::json::object();
     nlohmann::json error_;
     std::vector<std::string> warnings_;
-    std::vector<LibraryMessage> messages_;
+    std::vector<std::string> notes_;
+    std::vector<std::string> messages_;
 };
 
-// Text without the line break that library texts often end with.
-std::string WithoutTrailingNewline(std::string text);
+// The two lines that show a read's stop: the text read, then a caret under
+// the token (or just past the end) the read stopped at, each indented by two.
+std::vector<std::string> CaretLines(const RykDebugDialog::ReadStop& stop);
 
 }  // namespace rykdbg

@@ -12,10 +12,8 @@
 namespace rykdbg {
 
 Session::Session() {
-    Port::Port_MsgManData::SetErrorHandler([this](const char* product, const char* sourceFile, unsigned line,
-                                                  const char* revision, const char* text) {
-        out.Message({product, sourceFile, line, revision, text});
-    });
+    Port::Port_MsgManData::SetErrorHandler(
+        [this](const char*, const char*, unsigned, const char*, const char* text) { out.Message(text); });
 }
 
 Session::~Session() { Port::Port_MsgManData::SetErrorHandler({}); }
@@ -32,7 +30,7 @@ boost::shared_ptr<RykHwDb::HwDb> Session::LoadDesign() {
                                                  ? RykHwDb::LoadDesignText(kDefaultDesignText, DesignName())
                                                  : RykHwDb::LoadDesignFile(options.design);
     if (!loaded.design) {
-        out.Refuse("LoadDesignFile", EXIT_REFUSED, loaded.error);
+        out.Refuse(options.design.empty() ? "LoadDesignText" : "LoadDesignFile", std::nullopt, loaded.error);
         return {};
     }
     out.Data()["design"] = DesignName();

@@ -3,6 +3,8 @@
 #include <iomanip>
 #include <sstream>
 
+#include "Documents.h"
+#include "Printable.h"
 #include "Words.h"
 
 namespace rykdbg {
@@ -11,6 +13,7 @@ namespace {
 
 using RykDebugDialog::Engine;
 using RykDebugDialog::ProcessorInfo;
+using RykDebugDialog::ProcessorInfoImp;
 
 struct Value {
     Engine::ReturnType state = Engine::RET_NOT_APPLICABLE;
@@ -28,13 +31,15 @@ Value Delivered(Engine::ReturnType state, std::string text, nlohmann::json json)
     return value;
 }
 
+const ProcessorInfoImp& Record(Engine& engine) { return *engine.imp->current; }
+
 using AddressGetter = Engine::ReturnType (Engine::*)(unsigned&);
 
 template <AddressGetter getter>
 Value ReadAddress(Engine& engine, ChainRecords&) {
     unsigned address = 0;
     const Engine::ReturnType state = (engine.*getter)(address);
-    return Delivered(state, HexWord(address), address);
+    return Delivered(state, HexWord(address), HexWord(address));
 }
 
 using TextGetter = Engine::ReturnType (Engine::*)(Port::StringBase&);
@@ -58,8 +63,7 @@ Value ReadNumber(Engine& engine, ChainRecords&) {
 Value ReadConnection(Engine& engine, ChainRecords&) {
     Engine::ConnectionType type = Engine::CONN_HW;
     const Engine::ReturnType state = engine.GetConnectionType(type);
-    std::string text;
-    for (const std::string& word : ConnectionWords(type)) text += (text.empty() ? "" : "+") + word;
+    const std::string text = ConnectionText(type);
     return Delivered(state, text, text);
 }
 
@@ -69,12 +73,17 @@ Value ReadStubType(Engine& engine, ChainRecords&) {
     return Delivered(state, StubWord(type), StubWord(type));
 }
 
+Value ReadStubTimeout(Engine& engine, ChainRecords&) {
+    const unsigned timeout = Record(engine).stubTimeout;
+    return Delivered(Engine::RET_OK, std::to_string(timeout) + " ms", timeout);
+}
+
 Value ReadRom(Engine& engine, ChainRecords&) {
     unsigned start = 0;
     unsigned size = 0;
     const Engine::ReturnType state = engine.GetROMem(start, size);
     return Delivered(state, HexWord(start) + ", " + std::to_string(size) + " bytes",
-                     {{"start", start}, {"size", size}});
+                     {{"start", HexWord(start)}, {"size", size}});
 }
 
 Value ReadCableType(Engine& engine, ChainRecords&) {
@@ -89,6 +98,11 @@ Value ReadCableSpeed(Engine& engine, ChainRecords&) {
     return Delivered(state, std::to_string(speed) + " Hz", speed);
 }
 
+Value ReadBscan(Engine& engine, ChainRecords&) {
+    const std::string word = BscanWord(Record(engine).bscanPort);
+    return Delivered(Engine::RET_OK, word, word);
+}
+
 Value ReadChain(Engine& engine, ChainRecords& chains) {
     std::vector<RykDebugDialog::JtagOption*> chain;
     const Engine::ReturnType state = engine.GetJtagChainOptions(chain);
@@ -101,19 +115,37 @@ Value ReadCpuJtag(Engine& engine, ChainRecords&) {
     return Delivered(Engine::RET_OK, on ? "on" : "off", on);
 }
 
+// The host and port of "-ipcport", for the PowerPC simulator and the virtual platform.
+Value ReadIpcAddress(Engine& engine, ChainRecords&) {
+    const ProcessorInfoImp& record = Record(engine);
+    const std::string host = Str(record.ipcHost);
+    return Delivered(host.empty() ? Engine::RET_NOT_SET : Engine::RET_OK,
+                     host + ":" + std::to_string(record.ipcPort), {{"host", host}, {"port", record.ipcPort}});
+}
+
+Value ReadVpConfig(Engine& engine, ChainRecords&) {
+    const ProcessorInfoImp& record = Record(engine);
+    const bool config = record.vpConfig != 0;
+    const bool cycleApproximate = record.vpCycleApproximate != 0;
+    const std::string text = !config ? "off" : cycleApproximate ? "cycle_approximate" : "on";
+    return Delivered(Engine::RET_OK, text, {{"config", config}, {"cycleApproximate", cycleApproximate}});
+}
+
 Value ReadIsocm(Engine& engine, ChainRecords&) {
     unsigned start = 0;
     const Engine::ReturnType state = engine.GetISOCMBaseAddr(start);
-    const RykDebugDialog::ProcessorInfoImp& record = *engine.imp->current;
+    const ProcessorInfoImp& record = Record(engine);
     return Delivered(state,
                      HexWord(start) + ", " + std::to_string(record.isocmSize) + " bytes, DCR base " +
                          HexWord(record.isocmDcrStartAdr),
-                     {{"start", start}, {"size", record.isocmSize}, {"dcrBase", record.isocmDcrStartAdr}});
+                     {{"start", HexWord(start)},
+                      {"size", record.isocmSize},
+                      {"dcrBase", HexWord(record.isocmDcrStartAdr)}});
 }
 
 // The probe's finding; it only looks at PowerPC processors.
 Value ReadFpu(Engine& engine, ChainRecords&) {
-    const RykDebugDialog::ProcessorInfoImp& record = *engine.imp->current;
+    const ProcessorInfoImp& record = Record(engine);
     const Engine::ReturnType state =
         record.arch == ProcessorInfo::ARCH_PPC ? Engine::RET_OK : Engine::RET_NOT_APPLICABLE;
     return Delivered(state, FpuWord(record.fpuType), FpuWord(record.fpuType));
@@ -130,16 +162,20 @@ const SettingRow kSettings[] = {
     {"stubType", "stub type", ReadStubType},
     {"stubSerialPort", "stub serial port", ReadText<&Engine::GetStubSerialPort>},
     {"stubBaudRate", "stub baud rate", ReadNumber<&Engine::GetStubBaudRate>},
+    {"stubTimeout", "stub time-out", ReadStubTimeout},
     {"cableType", "cable type", ReadCableType},
     {"cableFrequency", "cable frequency", ReadCableSpeed},
     {"cablePort", "cable port", ReadText<&Engine::GetCablePort>},
     {"cableEsn", "cable ESN", ReadText<&Engine::GetCableESN>},
     {"pluginCableOptions", "plug-in options", ReadText<&Engine::GetPluginCableOptions>},
+    {"bscanPort", "boundary-scan port", ReadBscan},
     {"jtagChain", "JTAG chain", ReadChain},
     {"cpuJtag", "CPU JTAG", ReadCpuJtag},
     {"debugDevice", "debug device", ReadNumber<&Engine::GetDebugDevice>},
     {"romWindow", "ROM window", ReadRom},
     {"ppcSimConfigFile", "simulator config", ReadText<&Engine::GetPPCSimConfigFile>},
+    {"ipcAddress", "IPC address", ReadIpcAddress},
+    {"vpConfig", "VP config", ReadVpConfig},
     {"debugAddressMap", "debug address map", ReadAddress<&Engine::GetDebugAddressMap>},
     {"icacheWindow", "  icache window", ReadAddress<&Engine::GetIcacheBaseAddr>},
     {"itagWindow", "  itag window", ReadAddress<&Engine::GetITagBaseAddr>},
@@ -151,6 +187,50 @@ const SettingRow kSettings[] = {
     {"fpu", "FPU", ReadFpu},
 };
 
+std::string Padded(const std::string& label) {
+    std::ostringstream line;
+    line << "  " << std::left << std::setw(20) << label;
+    return line.str();
+}
+
+}  // namespace
+
+void ShowProcessor(Output& out, const ProcessorInfoImp& record) {
+    const std::string name = Str(record.name);
+    out.Data()["processor"] = ProcessorJson(record);
+    out.Line("processor " + (name.empty() ? std::string("(not a listed processor)") : Printable(name)) +
+             ": " + FamilyWord(record.arch) + " " + CoreWord(record.type) + ", cpu " +
+             std::to_string(record.cpuNr) +
+             ", connections: " + Joined(ConnectionWords(record.supportedConnections), " "));
+}
+
+void ShowSettings(Output& out, Engine& engine, ChainRecords& chains) {
+    const std::vector<Setting> settings = ReadSettings(engine, chains);
+    for (const Setting& setting : settings)
+        out.Line(Padded(setting.label) +
+                 (setting.state == Engine::RET_OK ? Printable(setting.text) : StateWord(setting.state)));
+    const std::string lastCommand = Str(Record(engine).lastCommand);
+    if (!lastCommand.empty()) out.Line(Padded("last command") + Printable(lastCommand));
+    out.Data()["settings"] = SettingsJson(settings);
+    out.Data()["lastCommand"] = lastCommand;
+}
+
+std::vector<Setting> ReadSettings(Engine& engine, ChainRecords& chains) {
+    std::vector<Setting> settings;
+    for (const SettingRow& row : kSettings) {
+        Value value = row.read(engine, chains);
+        settings.push_back({row.key, row.label, value.state, std::move(value.text), std::move(value.json)});
+    }
+    return settings;
+}
+
+const Setting* FindSetting(const std::vector<Setting>& settings, const std::string& key) {
+    for (const Setting& setting : settings) {
+        if (key == setting.key) return &setting;
+    }
+    return nullptr;
+}
+
 const char* StateWord(Engine::ReturnType state) {
     switch (state) {
         case Engine::RET_OK:
@@ -160,79 +240,6 @@ const char* StateWord(Engine::ReturnType state) {
         default:
             return "not applicable";
     }
-}
-
-std::string Padded(const std::string& label) {
-    std::ostringstream line;
-    line << "  " << std::left << std::setw(20) << label;
-    return line.str();
-}
-
-}  // namespace
-
-nlohmann::json ChainJson(const std::vector<RykDebugDialog::JtagOption*>& chain) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const RykDebugDialog::JtagOption* device : chain) {
-        list.push_back({{"deviceNr", device->deviceNr},
-                        {"partName", Str(device->partName)},
-                        {"irLength", device->irLength},
-                        {"idcode", device->idcode},
-                        {"isFpga", device->isFpga != 0}});
-    }
-    return list;
-}
-
-std::string ChainText(const std::vector<RykDebugDialog::JtagOption*>& chain) {
-    std::string text;
-    for (const RykDebugDialog::JtagOption* device : chain) {
-        if (!text.empty()) text += "; ";
-        text += "device " + std::to_string(device->deviceNr) + " " + Str(device->partName) + " irlength " +
-                std::to_string(device->irLength) + " idcode " + HexWord(device->idcode);
-    }
-    return text;
-}
-
-nlohmann::json CableJson(const RykDebugDialog::CableOption& cable) {
-    return {{"type", CableWord(cable.cableType)},
-            {"frequency", cable.speed},
-            {"port", Str(cable.port)},
-            {"esn", Str(cable.esn)},
-            {"svfFile", Str(cable.svfFile)},
-            {"moduleName", Str(cable.moduleName)},
-            {"moduleArgs", Str(cable.moduleArgs)}};
-}
-
-nlohmann::json ProcessorJson(const RykDebugDialog::ProcessorInfoImp& record) {
-    return {{"name", Str(record.name)},
-            {"family", FamilyWord(record.arch)},
-            {"core", CoreWord(record.type)},
-            {"connections", ConnectionWords(record.supportedConnections)},
-            {"supportedConnections", record.supportedConnections},
-            {"cpuNr", record.cpuNr}};
-}
-
-void ShowProcessor(Output& out, const RykDebugDialog::ProcessorInfoImp& record) {
-    std::string words;
-    for (const std::string& word : ConnectionWords(record.supportedConnections))
-        words += (words.empty() ? "" : " ") + word;
-    const std::string name = Str(record.name);
-    out.Data()["processor"] = ProcessorJson(record);
-    out.Line("processor " + (name.empty() ? std::string("(not a listed processor)") : name) + ": " +
-             FamilyWord(record.arch) + " " + CoreWord(record.type) + ", cpu " + std::to_string(record.cpuNr) +
-             ", connections: " + words);
-}
-
-void ShowSettings(Output& out, Engine& engine, ChainRecords& chains) {
-    nlohmann::json settings = nlohmann::json::object();
-    for (const SettingRow& row : kSettings) {
-        const Value value = row.read(engine, chains);
-        settings[row.key] = {{"state", StateWord(value.state)}, {"value", value.json}};
-        out.Line(Padded(row.label) + (value.state == Engine::RET_OK ? value.text : StateWord(value.state)));
-    }
-    const std::string lastCommand = Str(engine.imp->current->lastCommand);
-    settings["lastCommand"] = lastCommand;
-    if (!lastCommand.empty()) out.Line(Padded("last command") + lastCommand);
-    out.Data()["settings"] = settings;
 }
 
 }  // namespace rykdbg

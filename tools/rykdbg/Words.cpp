@@ -33,6 +33,14 @@ const char* const kCores[] = {"zorlin", "ppc405", "ppc440", "cortexa9", "ppc-unk
 const char* const kStubs[] = {"jtag", "serial"};
 const char* const kFpus[] = {"none", "single precision", "double precision"};
 
+struct BscanName {
+    int code;
+    const char* word;
+};
+
+// The codes a record's bscanPort holds for the debug module's USER ports.
+const BscanName kBscanPorts[] = {{2, "USER1"}, {3, "USER2"}, {34, "USER3"}, {35, "USER4"}};
+
 template <std::size_t N>
 std::string Lookup(const char* const (&table)[N], long index) {
     if (index >= 0 && static_cast<std::size_t>(index) < N) return table[index];
@@ -63,6 +71,8 @@ bool ConnectionFromWord(const std::string& word, Engine::ConnectionType& type) {
 
 std::vector<std::string> ConnectionWordList() { return ConnectionWords(0xFFu); }
 
+std::string ConnectionText(unsigned connections) { return Joined(ConnectionWords(connections), "+"); }
+
 std::string FamilyWord(ProcessorInfo::ProcessorArch arch) { return Lookup(kFamilies, arch); }
 std::string CoreWord(ProcessorInfo::ProcessorType type) { return Lookup(kCores, type); }
 std::string StubWord(Engine::StubType type) { return Lookup(kStubs, type); }
@@ -78,12 +88,43 @@ bool StubFromWord(const std::string& word, Engine::StubType& type) {
     return false;
 }
 
+std::string BscanWord(int code) {
+    for (const BscanName& name : kBscanPorts) {
+        if (name.code == code) return name.word;
+    }
+    return "unknown(" + std::to_string(code) + ")";
+}
+
+bool BscanFromWord(const std::string& word, int& code) {
+    for (const BscanName& name : kBscanPorts) {
+        if (SameWord(word, name.word)) {
+            code = name.code;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> BscanWordList() {
+    std::vector<std::string> words;
+    for (const BscanName& name : kBscanPorts) words.emplace_back(name.word);
+    return words;
+}
+
 std::string CableWord(Engine::CableType type) {
     if (type == Engine::CABLE_NONE) return "none";
     const RykDebugDialog::CableSpec& spec = RykDebugDialog::FindCableSpec(type);
     if (spec.writtenKeyword != nullptr) return spec.writtenKeyword;
     if (spec.readKeywords[0] != nullptr) return spec.readKeywords[0];
     return "unknown(" + std::to_string(static_cast<int>(type)) + ")";
+}
+
+std::vector<std::string> CableKeywords(const RykDebugDialog::CableSpec& spec) {
+    std::vector<std::string> keywords;
+    for (const char* keyword : spec.readKeywords) {
+        if (keyword != nullptr) keywords.emplace_back(keyword);
+    }
+    return keywords;
 }
 
 bool CableFromWord(const std::string& word, Engine::CableType& type) {
@@ -101,9 +142,25 @@ bool CableFromWord(const std::string& word, Engine::CableType& type) {
     return false;
 }
 
-std::string HexWord(unsigned value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", value);
+std::string HexWord(unsigned long long value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%08llx", value);
+    return text;
+}
+
+std::string ChainText(const std::vector<RykDebugDialog::JtagOption*>& chain) {
+    std::vector<std::string> devices;
+    for (const RykDebugDialog::JtagOption* device : chain) {
+        devices.push_back("device " + std::to_string(device->deviceNr) + " " + Str(device->partName) +
+                          " irlength " + std::to_string(device->irLength) + " idcode " +
+                          HexWord(device->idcode));
+    }
+    return Joined(devices, "; ");
+}
+
+std::string Joined(const std::vector<std::string>& words, const std::string& separator) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) text += (i == 0 ? "" : separator) + words[i];
     return text;
 }
 

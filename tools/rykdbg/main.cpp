@@ -62,7 +62,7 @@ int Run(int argc, char** argv) {
     int status = session.EnterDirectory();
     for (const rykdbg::Command& command : commands) {
         if (status == rykdbg::EXIT_DONE && command.app->parsed()) {
-            session.out.Data()["command"] = command.app->get_name();
+            session.out.Data()["subcommand"] = command.app->get_name();
             status = command.run(session);
         }
     }

@@ -1,11 +1,12 @@
 #include <algorithm>
-#include <cstdio>
 #include <iomanip>
 #include <memory>
 #include <sstream>
 
 #include "Arguments.h"
 #include "DesignEngine.h"
+#include "Documents.h"
+#include "Printable.h"
 #include "Words.h"
 #include "commands/Commands.h"
 
@@ -55,7 +56,7 @@ public:
         name_ = Str(design_.Current().name);
         unsigned base = 0;
         if (engine().GetDebugAddressMap(base) == Engine::RET_NOT_APPLICABLE)
-            return session_.out.Refuse("GetDebugAddressMap", Engine::RET_NOT_APPLICABLE,
+            return session_.out.Refuse("GetDebugAddressMap", Engine::RET_NOT_APPLICABLE, "",
                                        "the debug address map does not apply to " + name_ + " (" +
                                            FamilyWord(design_.Current().arch) + ", connection " +
                                            ConnectionText() + ")");
@@ -85,7 +86,7 @@ private:
         engine().UnSetDebugAddressMap();
         if (options_.base.empty() || IsDefaultWord(options_.base)) {
             if (const int result = engine().SetDefaultDebugAddressMap())
-                return session_.out.Refuse("SetDefaultDebugAddressMap", result,
+                return session_.out.Refuse("SetDefaultDebugAddressMap", result, "",
                                            "no free base for the debug address map of " + name_);
             return EXIT_DONE;
         }
@@ -153,35 +154,25 @@ private:
         Show(picture, mapLow, mapHigh, placed);
     }
 
-    // Eight hex digits; a refused map may reach past 32 bits.
-    static std::string Address(unsigned long long value) {
-        char text[24];
-        std::snprintf(text, sizeof text, "0x%08llx", value);
-        return text;
-    }
-
     void Show(const std::vector<Entry>& picture, unsigned long long mapLow, unsigned long long mapHigh,
               bool placed) {
         Output& out = session_.out;
         nlohmann::json list = nlohmann::json::array();
-        out.Line(name_ + ": debug address map " + (placed ? "at " : "refused at ") + Address(mapLow) + "-" +
-                 Address(mapHigh));
+        out.Line(name_ + ": debug address map " + (placed ? "at " : "refused at ") + HexWord(mapLow) + "-" +
+                 HexWord(mapHigh));
         for (const Entry& entry : picture) {
-            list.push_back({{"low", entry.low},
-                            {"high", entry.high},
-                            {"kind", entry.kind},
-                            {"name", entry.name},
-                            {"conflict", entry.conflict}});
+            list.push_back(AddressEntryJson(entry.low, entry.high, entry.kind, entry.name, entry.conflict));
             std::ostringstream line;
-            line << "  " << Address(entry.low) << "-" << Address(entry.high) << "  " << std::left
+            line << "  " << HexWord(entry.low) << "-" << HexWord(entry.high) << "  " << std::left
                  << std::setw(7) << entry.kind << std::setw(20) << entry.name;
             line << entry.note;
             std::string text = line.str();
             text.erase(text.find_last_not_of(' ') + 1);
             out.Line(text);
         }
-        out.Data()["processor"] = name_;
-        out.Data()["debugAddressMap"] = {{"base", mapLow}, {"placed", placed}};
+        out.Data()["processor"] = ProcessorJson(design_.Current());
+        out.Data()["debugAddressMap"] = {
+            {"base", HexWord(mapLow)}, {"high", HexWord(mapHigh)}, {"placed", placed}};
         out.Data()["entries"] = list;
     }
 

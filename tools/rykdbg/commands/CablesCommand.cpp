@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "Documents.h"
 #include "Words.h"
 #include "commands/Commands.h"
 
@@ -44,24 +45,13 @@ int RunCables(Session& session) {
     out.Line(header.str());
     for (unsigned i = 0; i < RykDebugDialog::CableSpecCount(); ++i) {
         const RykDebugDialog::CableSpec& spec = RykDebugDialog::CableSpecAt(i);
-        std::vector<std::string> keywords;
-        for (const char* keyword : spec.readKeywords) {
-            if (keyword != nullptr) keywords.emplace_back(keyword);
-        }
+        const std::vector<std::string> keywords = CableKeywords(spec);
         const std::string port = Str(engine.GetDefaultCablePort(spec.type));
         const unsigned speed = engine.GetDefaultCableSpeed(spec.type);
         const std::string supported = Str(engine.GetSupportedCableSpeed(spec.type));
         const bool tested = spec.frequencyCount != 0;
-        cables.push_back({{"type", static_cast<int>(spec.type)},
-                          {"name", CableWord(spec.type)},
-                          {"keywords", keywords},
-                          {"writable", spec.writtenKeyword != nullptr},
-                          {"defaultPort", port},
-                          {"defaultSpeed", speed},
-                          {"supportedSpeeds", supported},
-                          {"frequencyTested", tested}});
-        std::string words;
-        for (const std::string& keyword : keywords) words += (words.empty() ? "" : ", ") + keyword;
+        cables.push_back(CableSpecJson(spec, engine));
+        std::string words = Joined(keywords, ", ");
         if (spec.writtenKeyword == nullptr && spec.type != Engine::CABLE_NONE) words += " (read only)";
         std::ostringstream line;
         line << std::left << std::setw(20) << CableWord(spec.type) << std::setw(38)

@@ -4,6 +4,7 @@
 
 #include "Arguments.h"
 #include "ChainRecords.h"
+#include "Documents.h"
 #include "FrequencyCheck.h"
 #include "Settings.h"
 #include "Words.h"
@@ -102,7 +103,7 @@ int RunChainGenerate(Session& session, const ChainOptions& options) {
     const int result = Engine::GenerateJtagCableCmdString(out, cable, chain, debugDevice);
     if (result != 0)
         return session.out.Refuse(
-            "GenerateJtagCableCmdString", result,
+            "GenerateJtagCableCmdString", result, "",
             "the library cannot write a cable string for the " + CableWord(cable.cableType) + " cable");
     session.out.Data()["cableString"] = Str(out);
     session.out.Line(Str(out));
@@ -135,7 +136,7 @@ Command AddChainCommand(CLI::App& parent) {
     g->add_flag("--strict", o->strict, "Refuse a frequency the cable does not support");
 
     return {app, [o](Session& session) {
-                session.out.Data()["command"] =
+                session.out.Data()["subcommand"] =
                     std::string("chain ") + (o->parse->parsed() ? "parse" : "generate");
                 return o->parse->parsed() ? RunChainParse(session, *o) : RunChainGenerate(session, *o);
             }};

@@ -4,6 +4,7 @@
 
 #include "Arguments.h"
 #include "DesignEngine.h"
+#include "Documents.h"
 #include "FrequencyCheck.h"
 #include "Settings.h"
 #include "Words.h"
@@ -36,6 +37,7 @@ public:
     int Run() {
         if (const int status = design_.Open(session_)) return status;
         if (const int status = design_.Select(session_, options_.processor, !options_.strict)) return status;
+        const bool fromFile = !design_.Current().lastCommand.IsEmpty();
         if (const int status = ApplySettings()) return status;
         if (const int status = CheckCableFrequency()) return status;
 
@@ -43,8 +45,9 @@ public:
         const int result = design_.engine.GenerateCmdString(command);
         if (result != 0) return Refused("GenerateCmdString", result, "the library generated no command");
         session_.out.Data()["processor"] = ProcessorJson(design_.Current());
-        session_.out.Data()["command"] = Str(command);
-        session_.out.Data()["saved"] = false;
+        session_.out.Data()["connectCommand"] = Str(command);
+        session_.out.Data()["optionFile"] = {
+            {"path", OptionFileName(ProcessorName())}, {"read", fromFile}, {"saved", false}};
         session_.out.Line(Str(command));
         return options_.save ? Save() : EXIT_DONE;
     }
@@ -52,9 +55,9 @@ public:
 private:
     Engine& engine() { return design_.engine; }
 
-    int Refused(const char* operation, int result, const std::string& fallback) {
-        const std::string text = design_.ErrorText();
-        return session_.out.Refuse(operation, result, text.empty() ? fallback : text);
+    // The library's call `operation` refused with `result`; `context` says what was asked.
+    int Refused(const char* operation, int result, const std::string& context) {
+        return session_.out.Refuse(operation, result, design_.ErrorText(), context);
     }
 
     // Each setting given, in this order; the first refusal ends the run.
@@ -137,8 +140,7 @@ private:
         ::mkdir("etc", 0777);  // the library writes into etc/ but does not create it
         if (const int result = engine().Generate())
             return Refused("Generate", result, "the option file was not written");
-        session_.out.Data()["saved"] = true;
-        session_.out.Data()["optionFile"] = optionFile;
+        session_.out.Data()["optionFile"]["saved"] = true;
         session_.out.Note("saved " + optionFile);
         return EXIT_DONE;
     }

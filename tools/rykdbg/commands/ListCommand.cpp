@@ -4,18 +4,14 @@
 #include <unordered_set>
 
 #include "DesignEngine.h"
+#include "Documents.h"
+#include "Printable.h"
 #include "Words.h"
 #include "commands/Commands.h"
 
 namespace rykdbg {
 
 namespace {
-
-std::string Joined(const std::vector<std::string>& words) {
-    std::string text;
-    for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
-    return text;
-}
 
 int RunList(Session& session) {
     Output& out = session.out;
@@ -25,7 +21,7 @@ int RunList(Session& session) {
     const std::vector<RykDebugDialog::ProcessorInfoImp*>& records = design.engine.imp->processors;
     std::size_t width = 4;
     for (const RykDebugDialog::ProcessorInfoImp* record : records)
-        width = std::max<std::size_t>(width, record->name.GetLength());
+        width = std::max<std::size_t>(width, Printable(Str(record->name)).size());
 
     out.Line("design " + session.DesignName());
     std::ostringstream header;
@@ -39,17 +35,11 @@ int RunList(Session& session) {
     for (const RykDebugDialog::ProcessorInfoImp* record : records) {
         const std::string name = Str(record->name);
         debuggable.insert(name);
-        const std::vector<std::string> connections = ConnectionWords(record->supportedConnections);
-        processors.push_back({{"name", name},
-                              {"family", FamilyWord(record->arch)},
-                              {"core", CoreWord(record->type)},
-                              {"cpuNr", record->cpuNr},
-                              {"connections", connections},
-                              {"supportedConnections", record->supportedConnections}});
+        processors.push_back(ProcessorJson(*record));
         std::ostringstream line;
-        line << std::left << std::setw(static_cast<int>(width) + 2) << name << std::setw(8)
+        line << std::left << std::setw(static_cast<int>(width) + 2) << Printable(name) << std::setw(8)
              << FamilyWord(record->arch) << std::setw(13) << CoreWord(record->type) << std::setw(5)
-             << static_cast<int>(record->cpuNr) << Joined(connections);
+             << static_cast<int>(record->cpuNr) << Joined(ConnectionWords(record->supportedConnections), " ");
         out.Line(line.str());
     }
 
@@ -58,10 +48,11 @@ int RunList(Session& session) {
     for (const Port::StringBase& name : design.processorNames) {
         if (debuggable.count(Str(name)) != 0) continue;
         design.engine.GetProcessorNr(name);
-        const std::string reason = WithoutTrailingNewline(design.ErrorText());
+        const std::string reason = DocumentText(design.ErrorText());
         const std::string kind = Str(design.Design().GetProcessorKind(name));
-        others.push_back({{"name", Str(name)}, {"kind", kind}, {"reason", reason}});
-        out.Line("not debuggable: " + Str(name) + " (" + kind + "): " + reason);
+        others.push_back(NotDebuggableJson(Str(name), kind, reason));
+        out.Line("not debuggable: " + Printable(Str(name)) + " (" + Printable(kind) +
+                 "): " + Printable(reason));
     }
     out.Data()["processors"] = processors;
     out.Data()["notDebuggable"] = others;

@@ -18,14 +18,11 @@ struct ParseOptions {
 
 const char* const kRefused = "the library refused the command";
 
-// The reason for a refusal: the library's error text, else the text its last
-// message carried (without the line break the message adds).
+// The reason for a refusal: the library's error text, else the text of its
+// last message.
 std::string Reason(DesignEngine& design, const std::vector<std::string>& messages) {
     std::string text = design.ErrorText();
-    if (text.empty() && !messages.empty()) {
-        text = messages.back();
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-    }
+    if (text.empty() && !messages.empty()) text = messages.back();
     return text;
 }
 
@@ -43,7 +40,7 @@ int ParseForProcessor(Session& session, const ParseOptions& options) {
         session.out.MuteMessages(true);
         JvdOption_Parser::ReadJvdCommand(options.command.c_str(), *design.engine.imp);
         session.out.MuteMessages(false);
-        const std::string reason = Reason(design, session.out.MessageTexts());
+        const std::string reason = Reason(design, session.out.Messages());
         design.engine.imp->EngineImpInit();
         return session.out.Refuse("ParseProcessorInfo", result, reason, kRefused);
     }
@@ -52,18 +49,15 @@ int ParseForProcessor(Session& session, const ParseOptions& options) {
     return EXIT_DONE;
 }
 
-// Reads the command alone; with --design the library also matches it to a
-// listed processor.
+// Reads the command alone; the library then matches it to a processor of the design.
 int ParseStandAlone(Session& session, const ParseOptions& options) {
     DesignEngine design;
-    if (!session.options.design.empty()) {
-        if (const int status = design.Open(session)) return status;
-    }
+    if (const int status = design.Open(session)) return status;
     RykDebugDialog::EngineImp& store = *design.engine.imp;
     std::unique_ptr<RykDebugDialog::ProcessorInfoImp> record(store.GetProcessorInfo(options.command.c_str()));
     if (!record)
-        return session.out.Refuse("GetProcessorInfo", EXIT_REFUSED,
-                                  Reason(design, session.out.MessageTexts()), kRefused);
+        return session.out.Refuse("GetProcessorInfo", EXIT_REFUSED, Reason(design, session.out.Messages()),
+                                  kRefused);
     ShowProcessor(session.out, *record);
     ShowSettings(session.out, design.engine, design.chains);
     store.current = nullptr;  // the record is ours and goes first

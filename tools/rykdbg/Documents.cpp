@@ -1,0 +1,129 @@
+#include "Documents.h"
+
+#include "Words.h"
+
+namespace rykdbg {
+
+namespace {
+
+void AddText(nlohmann::json& object, const char* key, const std::string& text) {
+    const std::string shown = DocumentText(text);
+    if (!shown.empty()) object[key] = shown;
+}
+
+// The ';'-separated module arguments a cable record keeps, as the writer
+// writes them: one "modulearg" per piece, empty pieces left out.
+std::vector<std::string> ModuleArgs(const std::string& text) {
+    std::vector<std::string> args;
+    std::string piece;
+    for (const char c : text + ";") {
+        if (c != ';') {
+            piece += c;
+        } else if (!piece.empty()) {
+            args.push_back(piece);
+            piece.clear();
+        }
+    }
+    return args;
+}
+
+std::vector<unsigned> Frequencies(const RykDebugDialog::CableSpec& spec) {
+    return std::vector<unsigned>(spec.frequencies, spec.frequencies + spec.frequencyCount);
+}
+
+}  // namespace
+
+std::string DocumentText(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+nlohmann::json ProcessorJson(const RykDebugDialog::ProcessorInfoImp& record) {
+    return {{"name", Str(record.name)},
+            {"family", FamilyWord(record.arch)},
+            {"core", CoreWord(record.type)},
+            {"cpuNr", record.cpuNr},
+            {"connections", ConnectionWords(record.supportedConnections)},
+            {"supportedConnections", record.supportedConnections}};
+}
+
+nlohmann::json NotDebuggableJson(const std::string& name, const std::string& kind,
+                                 const std::string& reason) {
+    return {{"name", name}, {"kind", kind}, {"reason", DocumentText(reason)}};
+}
+
+nlohmann::json SettingsJson(const std::vector<Setting>& settings) {
+    nlohmann::json object = nlohmann::json::object();
+    for (const Setting& setting : settings) {
+        nlohmann::json entry = {{"state", StateWord(setting.state)}};
+        if (setting.state == RykDebugDialog::Engine::RET_OK) entry["value"] = setting.value;
+        object[setting.key] = entry;
+    }
+    return object;
+}
+
+nlohmann::json ChainJson(const std::vector<RykDebugDialog::JtagOption*>& chain) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const RykDebugDialog::JtagOption* device : chain) {
+        list.push_back({{"deviceNr", device->deviceNr},
+                        {"partName", Str(device->partName)},
+                        {"irLength", device->irLength},
+                        {"idcode", HexWord(device->idcode)},
+                        {"isFpga", device->isFpga != 0}});
+    }
+    return list;
+}
+
+nlohmann::json CableJson(const RykDebugDialog::CableOption& cable) {
+    return {{"type", CableWord(cable.cableType)},
+            {"frequency", cable.speed},
+            {"port", Str(cable.port)},
+            {"esn", Str(cable.esn)},
+            {"svfFile", Str(cable.svfFile)},
+            {"moduleName", Str(cable.moduleName)},
+            {"moduleArgs", ModuleArgs(Str(cable.moduleArgs))}};
+}
+
+nlohmann::json CableSpecJson(const RykDebugDialog::CableSpec& spec, RykDebugDialog::Engine& engine) {
+    return {{"type", static_cast<int>(spec.type)},
+            {"name", CableWord(spec.type)},
+            {"keywords", CableKeywords(spec)},
+            {"writable", spec.writtenKeyword != nullptr},
+            {"defaultPort", Str(engine.GetDefaultCablePort(spec.type))},
+            {"defaultSpeed", engine.GetDefaultCableSpeed(spec.type)},
+            {"supportedSpeeds", Frequencies(spec)},
+            {"frequencyTested", spec.frequencyCount != 0}};
+}
+
+nlohmann::json ReadStopJson(const RykDebugDialog::ReadStop& stop) {
+    if (!stop.refused) return nlohmann::json::object();
+    return {{"input", Str(stop.text)},    {"position", stop.position},
+            {"length", stop.length},      {"token", Str(stop.token)},
+            {"clause", Str(stop.clause)}, {"reason", DocumentText(Str(stop.reason))}};
+}
+
+nlohmann::json LibraryErrorJson(const std::string& operation, std::optional<int> code,
+                                const std::string& text, const std::string& context,
+                                const RykDebugDialog::ReadStop* stop) {
+    nlohmann::json error = {{"source", "library"}, {"operation", operation}};
+    if (code) error["code"] = *code;
+    AddText(error, "text", text);
+    AddText(error, "context", context);
+    if (stop != nullptr) error.update(ReadStopJson(*stop));
+    return error;
+}
+
+nlohmann::json ToolErrorJson(const std::string& text) {
+    return {{"source", "tool"}, {"text", DocumentText(text)}};
+}
+
+nlohmann::json AddressEntryJson(unsigned long long low, unsigned long long high, const std::string& kind,
+                                const std::string& name, bool conflict) {
+    return {{"low", HexWord(low)},
+            {"high", HexWord(high)},
+            {"kind", kind},
+            {"name", name},
+            {"conflict", conflict}};
+}
+
+}  // namespace rykdbg
