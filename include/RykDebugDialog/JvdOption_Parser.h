@@ -33,6 +33,11 @@ public:
     static int WriteJvdCmdString(EngineImp& engine, Port::StringBase& out);
     static int WriteJtagCableOptionsString(EngineImp& engine, Port::StringBase& out);
     static PARSER_RETURN write_plugin_cableoptions(Port::StringBase& out, CableOption cable);
+    // Replaces the current processor's option file, in one step, by a file
+    // holding only the command. An option file this process may not write is
+    // left alone (4); one that is a symbolic link is replaced by a regular file
+    // and the link's target is left untouched. A command holding a line break
+    // is refused (1) and nothing is written.
     static int WriteJvdOptFile(EngineImp& engine);
 
     // Helpers of the reader, the writer and their tests; defined in the sources.
@@ -43,7 +48,8 @@ public:
 private:
     // tokenizer
     static PARSER_RETURN get_token(Port::StringBase& text, Port::StringBase& token);
-    static PARSER_RETURN get_tokenpair(Port::StringBase& text, Port::StringBase& name, Port::StringBase& value);
+    static PARSER_RETURN get_tokenpair(Port::StringBase& text, Port::StringBase& name,
+                                       Port::StringBase& value);
 
     // command reader
     static PARSER_RETURN parse_zloptions(Port::StringBase& text, EngineImp& engine);
@@ -51,7 +57,8 @@ private:
     static PARSER_RETURN parse_armoptions(Port::StringBase& text, EngineImp& engine);
     static PARSER_RETURN parse_zdmoptions(Port::StringBase& text, EngineImp& engine);
     static PARSER_RETURN parse_qmtcoptions(Port::StringBase& text, EngineImp& engine);
-    static PARSER_RETURN parse_commoptions(Port::StringBase& text, Port::StringBase& option, EngineImp& engine);
+    static PARSER_RETURN parse_commoptions(Port::StringBase& text, Port::StringBase& option,
+                                           EngineImp& engine);
     static PARSER_RETURN parse_zlqlkoptions(Port::StringBase& text, EngineImp& engine);
 
     // device option readers

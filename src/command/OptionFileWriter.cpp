@@ -3,11 +3,12 @@
 #include <RykDebugDialog/Engine.h>
 #include <RykDebugDialog/EngineImp.h>
 #include <RykDebugDialog/JvdOption_Parser.h>
-#include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "command/OptionFilePath.h"
+#include "command/OptionFileTemporary.h"
 #include "command/ReaderSteps.h"
 
 namespace RykDebugDialog {
@@ -17,36 +18,58 @@ using Port::StringBase;
 namespace {
 
 constexpr const char* kErrorOpeningFile = "Error Opening File";
+constexpr const char* kLineBreakInCommand = "Setting holds a line break";
 
-// The temporary file for `path`: in the same directory, under a short name of
-// its own, so that it can be created whenever the option file itself can, even
-// for a name close to the file system's limit.
-StringBase TemporaryPath(const StringBase& path) {
-    const std::string text(path.GetString());
-    StringBase temporary(text.substr(0, text.rfind('/') + 1).c_str());
-    temporary += StringBase::doFormat(".jvd_opt.tmp.%ld", static_cast<long>(::getpid()));
-    return temporary;
+// The file holds one line: a command with a line break would read back as
+// other settings.
+bool HoldsLineBreak(const StringBase& command) {
+    return std::strpbrk(command.GetString(), "\r\n") != nullptr;
 }
 
-// Writes `line` as the only line of a file beside `path` and renames it over
-// `path`, so `path` holds either its old content or the whole new line. On any
-// failure the temporary file is removed and false returned.
+StringBase DirectoryOf(const StringBase& path) {
+    const std::string text(path.GetString());
+    return StringBase(text.substr(0, text.rfind('/') + 1).c_str());
+}
+
+// Writes `line` as the only line of a new file beside `path` and renames it
+// over `path`, so `path` holds either its old content or the whole new line.
+// An existing file this process may not write is left alone, as a plain write
+// would have; a replaced regular file's permissions are kept. On any failure
+// the temporary file is removed and false returned.
 bool ReplaceWithLine(const StringBase& path, const StringBase& line) {
-    const StringBase temporary = TemporaryPath(path);
-    Port::Stream* stream = Port::File::open(temporary, Port::File::ACCESS_WRITE, true);
+    if (Port::File::exists(path) && !Port::File::writable(path)) return false;
+    unsigned permissions = 0666;
+    const bool keepPermissions = Port::File::permissions(path, &permissions) == 0;
+
+    const StringBase directory = DirectoryOf(path);
+    detail::RemoveStaleTemporaries(directory);
+    StringBase temporary;
+    Port::Stream* stream = detail::CreateTemporary(directory, permissions, temporary);
     if (stream == nullptr) return false;
-    bool written = stream->writeline(line.GetString()) == 0 && stream->sync() == 0;
+    bool written = (!keepPermissions || stream->setPermissions(permissions) == 0) &&
+                   stream->writeline(line.GetString()) == 0 && stream->sync() == 0;
     written = Port::File::close(stream) == 0 && written;
-    if (written && Port::File::rename(temporary, path) == 0) return true;
-    Port::File::remove(temporary);
-    return false;
+    if (!written || Port::File::rename(temporary, path) != 0) {
+        Port::File::remove(temporary);
+        return false;
+    }
+    // Makes the rename itself survive a power loss. Best effort: the rename has
+    // happened and cannot be undone, so a failed sync does not change the result.
+    Port::File::syncDirectory(directory);
+    return true;
 }
 
 }  // namespace
 
 int JvdOption_Parser::WriteJvdOptFile(EngineImp& engine) {
+    const StringBase previousCommand = engine.current != nullptr ? engine.current->lastCommand : StringBase();
     StringBase command;
     if (WriteJvdCmdString(engine, command) != 0) return 1;
+    if (HoldsLineBreak(command)) {
+        engine.current->lastCommand = previousCommand;
+        detail::SetReaderError(engine, kLineBreakInCommand);
+        return 1;
+    }
     StringBase path;
     if (detail::OptionFilePath(engine.current->name, path) && ReplaceWithLine(path, command)) return 0;
     detail::SetReaderError(engine, kErrorOpeningFile);

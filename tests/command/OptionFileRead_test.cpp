@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "ChildProcess.h"
+#include "MessageCapture.h"
 #include "ReaderTestStore.h"
 #include "TempWorkDir.h"
 
@@ -77,16 +79,66 @@ TEST(OptionFileReadTest, ReadsTheSettingsOfTheLine) {
     EXPECT_EQ(s.cable().speed, 200000u);
 }
 
-TEST(OptionFileReadTest, NoFileOrNoReadableFileGivesFour) {
+TEST(OptionFileReadTest, NoFileGivesFourSilently) {
     TempWorkDir dir;
-    fs::create_directory(dir.etc() / "jvd_folder.opt");
+    fs::create_symlink("../missing", dir.etc() / "jvd_dangling.opt");
+    MessageCapture messages;
     ReaderStore s;
     s.record.lastCommand = kPrevious;
     EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile("missing", s.store()), 4);
-    EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile("folder", s.store()), 4);
+    EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile("dangling", s.store()), 4);
     EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile("", s.store()), 4);
     EXPECT_STREQ(s.record.lastCommand.GetString(), kPrevious);
     EXPECT_EQ(s.ErrorText(), "");
+    EXPECT_TRUE(messages.errors.empty());
+}
+
+// A file that is there but cannot be read: 4, the error text, and for a read
+// error a message naming the file.
+TEST(OptionFileReadTest, AFileThatCannotBeReadIsReported) {
+    struct Case {
+        const char* name;
+        void (*plant)(const fs::path& optionFile);
+        bool unprivileged;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"read error (EIO)", [](const fs::path& f) { fs::create_symlink("/proc/self/mem", f); }, false,
+         "4 'Error Reading File' message 'Error Reading File <file>'"},
+        {"no permission to read",
+         [](const fs::path& f) {
+             WriteFile(f, "connect zl sim\n");
+             fs::permissions(f, fs::perms::owner_write);
+         },
+         true, "4 'Error Reading File' message 'Error Reading File <file>'"},
+        {"line of one byte too many",
+         [](const fs::path& f) { WriteFile(f, std::string((1u << 20) + 1, 'x')); }, false,
+         "4 'Option file line is too long'"},
+        {"longest line", [](const fs::path& f) { WriteFile(f, std::string(1u << 20, 'x') + "\n"); }, false,
+         "3 ''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkDir dir;
+        const fs::path optionFile = dir.etc() / "jvd_zl_0.opt";
+        c.plant(optionFile);
+        OpenToEveryone(dir.path(), dir.etc());
+        const std::string outcome = RunInChild(
+            [&optionFile] {
+                MessageCapture messages;
+                ReaderStore s;
+                const int result = JvdOption_Parser::ReadJvdOptFile("zl_0", s.store());
+                std::string text = std::to_string(result) + " '" + s.ErrorText() + "'";
+                for (std::string message : messages.ErrorTexts()) {
+                    const std::size_t at = message.find(optionFile.string());
+                    if (at != std::string::npos) message.replace(at, optionFile.string().size(), "<file>");
+                    text += " message '" + message + "'";
+                }
+                return text;
+            },
+            c.unprivileged);
+        EXPECT_EQ(outcome, c.outcome);
+    }
 }
 
 TEST(OptionFileReadTest, NamesThatLeaveTheDirectoryAreRefusedWithoutOpening) {

@@ -1,79 +1,127 @@
 #include <RykDebugDialog/RykDebugDialog.h>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
+#include <vector>
 
+#include "ChildProcess.h"
+#include "OptionFileSandbox.h"
 #include "TempWorkDir.h"
 
 using namespace RykDebugDialog;
 using Port::StringBase;
 namespace fs = std::filesystem;
 
+// Fault injection: the calls the writer makes only for the option file are
+// taken over here. While a fault is armed its call fails with EIO on the
+// descriptors it names; the calls are logged while a log is set. Every other
+// call goes on to the system.
 namespace {
 
-// An engine whose current processor is a soft processor on the debug module
-// with a parallel3 cable.
-class OptionFileSettings {
-public:
-    explicit OptionFileSettings(const char* name) : record_(name, ProcessorInfo::PROC_ZORLIN, 0xFF, 0) {
-        engine.imp->current = &record_;
-        record_.connectionType = Engine::CONN_HW;
-        engine.imp->cable->CableOptionInit(Engine::CABLE_PARALLEL3);
+enum class Fault { NONE, CHMOD_TEMPORARY, SYNC_TEMPORARY, CLOSE_TEMPORARY, SYNC_DIRECTORY };
+
+std::atomic<Fault> armedFault{Fault::NONE};
+std::vector<std::string>* callLog = nullptr;
+
+bool IsTemporaryDescriptor(int descriptor) {
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+    return length > 0 &&
+           IsTemporaryName(
+               fs::path(std::string(target, static_cast<std::size_t>(length))).filename().string());
+}
+
+bool IsDirectoryDescriptor(int descriptor) {
+    struct stat status;
+    return ::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The kind of descriptor a fault or the log names, or "" for any other.
+std::string KindOf(int descriptor) {
+    if (IsDirectoryDescriptor(descriptor)) return "directory";
+    if (IsTemporaryDescriptor(descriptor)) return "temporary";
+    return "";
+}
+
+// Logs the call and tells whether it is to fail.
+bool Intercept(const char* call, int descriptor, Fault onTemporary, Fault onDirectory) {
+    const Fault fault = armedFault.load();
+    if (callLog == nullptr && fault == Fault::NONE) return false;
+    const std::string kind = KindOf(descriptor);
+    if (callLog != nullptr && !kind.empty()) callLog->push_back(std::string(call) + " " + kind);
+    return (fault == onTemporary && kind == "temporary") || (fault == onDirectory && kind == "directory");
+}
+
+template <typename Function>
+Function Next(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int fsync(int descriptor) {
+    static const auto next = Next<int (*)(int)>("fsync");
+    if (Intercept("fsync", descriptor, Fault::SYNC_TEMPORARY, Fault::SYNC_DIRECTORY)) {
+        errno = EIO;
+        return -1;
     }
-    ~OptionFileSettings() { engine.imp->current = nullptr; }
-    OptionFileSettings(const OptionFileSettings&) = delete;
-    OptionFileSettings& operator=(const OptionFileSettings&) = delete;
+    return next(descriptor);
+}
 
-    ProcessorInfoImp& record() { return record_; }
-    std::string ErrorText() {
-        StringBase text;
-        engine.GetErrorStr(text);
-        return text.GetString();
+extern "C" __attribute__((visibility("default"))) int fchmod(int descriptor, mode_t mode) noexcept {
+    static const auto next = Next<int (*)(int, mode_t)>("fchmod");
+    if (Intercept("fchmod", descriptor, Fault::CHMOD_TEMPORARY, Fault::NONE)) {
+        errno = EIO;
+        return -1;
     }
+    return next(descriptor, mode);
+}
 
-    Engine engine;
+extern "C" __attribute__((visibility("default"))) int close(int descriptor) {
+    static const auto next = Next<int (*)(int)>("close");
+    if (Intercept("close", descriptor, Fault::CLOSE_TEMPORARY, Fault::NONE)) {
+        next(descriptor);
+        errno = EIO;
+        return -1;
+    }
+    return next(descriptor);
+}
 
-private:
-    ProcessorInfoImp record_;
-};
+namespace {
 
-const char* const kCommand =
-    "connect zl zdm -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice cpunr 0";
 const char* const kOldContent = "connect zl sim\n";
 
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// Sets the umask for the life of the object.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
+    ~Umask() { ::umask(previous_); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
 
-void WriteWhole(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+private:
+    mode_t previous_;
+};
 
-std::set<std::string> Entries(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-    return names;
-}
-
-std::string TemporaryName(const std::string& optionFile) {
-    return (fs::path(optionFile).parent_path() /
-            (".jvd_opt.tmp." + std::to_string(static_cast<long>(::getpid()))))
-        .string();
-}
+unsigned PermissionsOf(const fs::path& path) { return static_cast<unsigned>(fs::status(path).permissions()); }
 
 TEST(OptionFileWrite, WritesTheCommandAsTheOnlyLineAndLeavesNothingElse) {
     TempWorkDir dir;
     OptionFileSettings s("zl_0");
     ASSERT_EQ(s.engine.Generate(), 0);
-    EXPECT_EQ(ReadWhole(dir.etc() / "jvd_zl_0.opt"), std::string(kCommand) + "\n");
-    EXPECT_STREQ(s.record().lastCommand.GetString(), kCommand);
+    EXPECT_EQ(ReadWhole(dir.etc() / "jvd_zl_0.opt"), std::string(kSavedCommand) + "\n");
+    EXPECT_STREQ(s.record().lastCommand.GetString(), kSavedCommand);
     EXPECT_EQ(Entries(dir.etc()), std::set<std::string>{"jvd_zl_0.opt"});
 }
 
@@ -97,7 +145,7 @@ TEST(OptionFileWrite, NameIsUsedVerbatim) {
         OptionFileSettings s(name.c_str());
         ASSERT_EQ(s.engine.Generate(), 0);
         EXPECT_EQ(Entries(dir.etc()), std::set<std::string>{"jvd_" + name + ".opt"});
-        EXPECT_EQ(ReadWhole(dir.etc() / ("jvd_" + name + ".opt")), std::string(kCommand) + "\n");
+        EXPECT_EQ(ReadWhole(dir.etc() / ("jvd_" + name + ".opt")), std::string(kSavedCommand) + "\n");
     }
 }
 
@@ -106,7 +154,7 @@ TEST(OptionFileWrite, WithoutEtcDirectoryFailsAndCreatesNothing) {
     OptionFileSettings s("zl_0");
     EXPECT_EQ(s.engine.Generate(), 4);
     EXPECT_EQ(s.ErrorText(), "Error Opening File");
-    EXPECT_STREQ(s.record().lastCommand.GetString(), kCommand);
+    EXPECT_STREQ(s.record().lastCommand.GetString(), kSavedCommand);
     EXPECT_TRUE(Entries(dir.path()).empty());
 }
 
@@ -129,6 +177,27 @@ TEST(OptionFileWrite, NoProcessorSelected) {
     engine.GetErrorStr(error);
     EXPECT_STREQ(error.GetString(), "No processor selected");
     EXPECT_TRUE(Entries(dir.etc()).empty());
+}
+
+// The file holds one line: a setting with a line break would read back as
+// other settings, so such a command is not written, though it is generated.
+TEST(OptionFileWrite, ACommandWithALineBreakIsRefusedAndNothingWritten) {
+    for (const char* port : {"LPT1\nconnect", "LPT1\r", "\r\n"}) {
+        SCOPED_TRACE(port);
+        TempWorkDir dir;
+        WriteWhole(dir.etc() / "jvd_zl_0.opt", kOldContent);
+        OptionFileSettings s("zl_0");
+        s.record().lastCommand = "previous";
+        ASSERT_EQ(s.engine.SetCablePort(port), 0);
+        EXPECT_EQ(s.Save(), "1 'Setting holds a line break'");
+        EXPECT_STREQ(s.record().lastCommand.GetString(), "previous");
+        EXPECT_EQ(ReadWhole(dir.etc() / "jvd_zl_0.opt"), kOldContent);
+        EXPECT_EQ(Entries(dir.etc()), std::set<std::string>{"jvd_zl_0.opt"});
+
+        StringBase command;
+        ASSERT_EQ(s.engine.GenerateCmdString(command), 0);
+        EXPECT_NE(std::string(command.GetString()).find(port), std::string::npos);
+    }
 }
 
 TEST(OptionFileWrite, NamesLeadingOutOfEtcAreRefusedAndWriteNothing) {
@@ -156,60 +225,133 @@ TEST(OptionFileWrite, WithoutAWorkingDirectoryNothingIsWrittenOrRead) {
     EXPECT_FALSE(fs::exists("/etc/jvd_" + name + ".opt"));
 }
 
-// A fault that makes the write fail after an old option file exists.
+TEST(OptionFileWrite, AReplacedFileKeepsItsPermissionsANewOneGetsTheUmasks) {
+    const Umask umask(027);
+    struct Case {
+        bool existing;
+        unsigned before;
+        unsigned after;
+    };
+    const Case cases[] = {{true, 0600, 0600}, {true, 0666, 0666}, {true, 0640, 0640}, {false, 0, 0640}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        TempWorkDir dir;
+        const fs::path optionFile = dir.etc() / "jvd_zl_0.opt";
+        if (c.existing) {
+            WriteWhole(optionFile, kOldContent);
+            ASSERT_EQ(::chmod(optionFile.c_str(), c.before), 0);
+        }
+        OptionFileSettings s("zl_0");
+        ASSERT_EQ(s.engine.Generate(), 0);
+        EXPECT_EQ(PermissionsOf(optionFile), c.after);
+        EXPECT_EQ(ReadWhole(optionFile), std::string(kSavedCommand) + "\n");
+    }
+}
+
+TEST(OptionFileWrite, ReadOnlyEtcLeavesTheOldFile) {
+    TempWorkDir dir;
+    const fs::path optionFile = dir.etc() / "jvd_zl_0.opt";
+    WriteWhole(optionFile, kOldContent);
+    OpenToEveryone(dir.path(), dir.etc());
+    fs::permissions(dir.etc(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+    const std::string saved = RunInChild(
+        [] {
+            OptionFileSettings s("zl_0");
+            return s.Save();
+        },
+        true);
+    EXPECT_EQ(saved, "4 'Error Opening File'");
+    EXPECT_EQ(ReadWhole(optionFile), kOldContent);
+    EXPECT_EQ(Entries(dir.etc()), std::set<std::string>{"jvd_zl_0.opt"});
+}
+
+TEST(OptionFileWrite, SavingSyncsTheNewFileAndThenTheDirectory) {
+    TempWorkDir dir;
+    WriteWhole(dir.etc() / "jvd_zl_0.opt", kOldContent);
+    std::vector<std::string> calls;
+    OptionFileSettings s("zl_0");
+    callLog = &calls;
+    const int result = s.engine.Generate();
+    callLog = nullptr;
+    ASSERT_EQ(result, 0);
+    const std::vector<std::string> expected = {"fchmod temporary", "fsync temporary", "close temporary",
+                                               "fsync directory", "close directory"};
+    // Listing the directory for stale temporary files closes it first.
+    ASSERT_GE(calls.size(), expected.size());
+    EXPECT_EQ(
+        std::vector<std::string>(calls.end() - static_cast<std::ptrdiff_t>(expected.size()), calls.end()),
+        expected);
+}
+
+// A fault that makes one step of the write fail after an old option file exists.
 struct WriteFault {
     const char* name;
     void (*inject)(const fs::path& optionFile);
-    bool temporaryRemoved;  // the write removes what the fault put at the temporary name
+    void (*undo)();
+    const char* saved;  // Generate's outcome
+    bool replaced;      // the option file holds the new command
 };
 
+rlimit savedLimit;
+
+void LowerLimit(int resource, rlim_t limit) {
+    ::getrlimit(resource, &savedLimit);
+    rlimit lowered = savedLimit;
+    lowered.rlim_cur = limit;
+    ::setrlimit(resource, &lowered);
+}
+
 const WriteFault kFaults[] = {
-    {"temporary file cannot be created",
-     [](const fs::path& optionFile) { fs::create_directory(TemporaryName(optionFile.string())); }, false},
-    {"writing fails: the disk is full",
-     [](const fs::path& optionFile) { fs::create_symlink("/dev/full", TemporaryName(optionFile.string())); },
-     true},
+    {"temporary file cannot be created: no descriptor left",
+     [](const fs::path&) { LowerLimit(RLIMIT_NOFILE, 0); }, [] { ::setrlimit(RLIMIT_NOFILE, &savedLimit); },
+     "4 'Error Opening File'", false},
+    {"the permissions cannot be kept", [](const fs::path&) { armedFault = Fault::CHMOD_TEMPORARY; },
+     [] { armedFault = Fault::NONE; }, "4 'Error Opening File'", false},
+    {"writing fails: the file may not grow",
+     [](const fs::path&) {
+         ::signal(SIGXFSZ, SIG_IGN);
+         LowerLimit(RLIMIT_FSIZE, 0);
+     },
+     [] {
+         ::setrlimit(RLIMIT_FSIZE, &savedLimit);
+         ::signal(SIGXFSZ, SIG_DFL);
+     },
+     "4 'Error Opening File'", false},
+    {"syncing the file fails", [](const fs::path&) { armedFault = Fault::SYNC_TEMPORARY; },
+     [] { armedFault = Fault::NONE; }, "4 'Error Opening File'", false},
+    {"closing the file fails", [](const fs::path&) { armedFault = Fault::CLOSE_TEMPORARY; },
+     [] { armedFault = Fault::NONE; }, "4 'Error Opening File'", false},
     {"rename over the option file fails",
      [](const fs::path& optionFile) {
          fs::remove(optionFile);
          fs::create_directory(optionFile);
          WriteWhole(optionFile / "keep", kOldContent);
      },
-     false},
+     [] {}, "4 'Error Opening File'", false},
+    // The rename has happened: a failed directory sync cannot undo it.
+    {"syncing the directory fails", [](const fs::path&) { armedFault = Fault::SYNC_DIRECTORY; },
+     [] { armedFault = Fault::NONE; }, "0 ''", true},
 };
 
-TEST(OptionFileWrite, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+TEST(OptionFileWrite, AFailedStepLeavesTheOldFileAndNoTemporaryFile) {
     for (const WriteFault& fault : kFaults) {
         SCOPED_TRACE(fault.name);
         TempWorkDir dir;
         const fs::path optionFile = dir.etc() / "jvd_zl_0.opt";
         WriteWhole(optionFile, kOldContent);
-        fault.inject(optionFile);
-        std::set<std::string> expected = Entries(dir.etc());
-        if (fault.temporaryRemoved)
-            expected.erase(fs::path(TemporaryName(optionFile.string())).filename().string());
-
         OptionFileSettings s("zl_0");
-        EXPECT_EQ(s.engine.Generate(), 4);
-        EXPECT_EQ(s.ErrorText(), "Error Opening File");
-        EXPECT_STREQ(s.record().lastCommand.GetString(), kCommand);
-        EXPECT_EQ(Entries(dir.etc()), expected);
-        EXPECT_EQ(ReadWhole(fs::is_directory(optionFile) ? optionFile / "keep" : optionFile), kOldContent);
-    }
-}
+        const std::set<std::string> before = Entries(dir.etc());
+        fault.inject(optionFile);
+        const std::string saved = s.Save();
+        fault.undo();
 
-TEST(OptionFileWrite, ReadOnlyEtcLeavesTheOldFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root; the other faults cover this path";
-    TempWorkDir dir;
-    const fs::path optionFile = dir.etc() / "jvd_zl_0.opt";
-    WriteWhole(optionFile, kOldContent);
-    fs::permissions(dir.etc(), fs::perms::owner_read | fs::perms::owner_exec);
-    OptionFileSettings s("zl_0");
-    EXPECT_EQ(s.engine.Generate(), 4);
-    EXPECT_EQ(s.ErrorText(), "Error Opening File");
-    EXPECT_EQ(ReadWhole(optionFile), kOldContent);
-    EXPECT_EQ(Entries(dir.etc()), std::set<std::string>{"jvd_zl_0.opt"});
+        EXPECT_EQ(saved, fault.saved);
+        EXPECT_STREQ(s.record().lastCommand.GetString(), kSavedCommand);
+        EXPECT_EQ(Entries(dir.etc()), before);
+        const std::string expected = fault.replaced ? std::string(kSavedCommand) + "\n" : kOldContent;
+        EXPECT_EQ(ReadWhole(fs::is_directory(optionFile) ? optionFile / "keep" : optionFile), expected);
+    }
 }
 
 }  // namespace

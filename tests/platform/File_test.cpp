@@ -1,9 +1,12 @@
+#include <ChildProcess.h>
 #include <Port/File.h>
 #include <TempWorkDir.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,4 +126,168 @@ TEST(File, CwdRenameRemove) {
     EXPECT_EQ(File::rename("a.tmp", "c.opt"), -1);
     EXPECT_EQ(File::remove("b.opt"), 0);
     EXPECT_EQ(File::remove("b.opt"), -1);
+}
+
+TEST(File, ReadingOpensOnlyRegularFilesAndNeverWaits) {
+    TempWorkDir dir(false);
+    WriteRaw("plain", "x\n");
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "zero");
+    std::filesystem::create_symlink("plain", "link");
+    struct Case {
+        const char* path;
+        File::OpenError error;
+    };
+    const Case cases[] = {
+        {"plain", File::OPEN_OK},           {"link", File::OPEN_OK},
+        {"missing", File::OPEN_NOT_FOUND},  {"plain/below", File::OPEN_NOT_FOUND},
+        {"folder", File::OPEN_NOT_REGULAR}, {"fifo", File::OPEN_NOT_REGULAR},
+        {"zero", File::OPEN_NOT_REGULAR},
+    };
+    for (const Case& c : cases) {
+        // A FIFO without a writer would block a plain open: the child's watchdog ends that.
+        const std::string outcome = RunInChild([&c] {
+            File::OpenError error = File::OPEN_FAILED;
+            Stream* stream = File::open(c.path, File::ACCESS_READ, false, &error);
+            const std::string text = std::to_string(error) + (stream != nullptr ? " stream" : " none");
+            File::close(stream);
+            return text;
+        });
+        EXPECT_EQ(outcome, std::to_string(c.error) + (c.error == File::OPEN_OK ? " stream" : " none"))
+            << c.path;
+    }
+}
+
+TEST(File, ALineIsBoundedInBytesReadNulBytesIncluded) {
+    TempWorkDir dir(false);
+    const std::size_t limit = Stream::LINE_LIMIT;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int result;
+    };
+    const Case cases[] = {
+        {"longest line", std::string(limit, 'a') + "\nnext", static_cast<int>(limit)},
+        {"one byte too many", std::string(limit + 1, 'a') + "\n", Stream::LINE_TOO_LONG},
+        {"longest line at the end of the file", std::string(limit, 'a'), static_cast<int>(limit)},
+        {"NUL bytes count", std::string(limit, '\0') + "a\n", Stream::LINE_TOO_LONG},
+        {"a final CR counts", std::string(limit, 'a') + "\r\n", Stream::LINE_TOO_LONG},
+    };
+    for (const Case& c : cases) {
+        WriteRaw("in.txt", c.bytes);
+        Stream* stream = File::open("in.txt", File::ACCESS_READ, false);
+        ASSERT_NE(stream, nullptr);
+        StringBase line("kept");
+        EXPECT_EQ(stream->readline(&line), c.result) << c.name;
+        if (c.result < 0) {
+            EXPECT_STREQ(line.GetString(), "kept") << c.name;
+        }
+        File::close(stream);
+    }
+}
+
+TEST(File, ASparseFileOfNulBytesEndsAtTheBound) {
+    TempWorkDir dir(false);
+    WriteRaw("zeros", "");
+    std::filesystem::resize_file("zeros", std::uintmax_t{1} << 30);
+    Stream* stream = File::open("zeros", File::ACCESS_READ, false);
+    ASSERT_NE(stream, nullptr);
+    StringBase line;
+    EXPECT_EQ(stream->readline(&line), Stream::LINE_TOO_LONG);
+    File::close(stream);
+}
+
+TEST(File, AReadErrorIsReported) {
+    // Reading the process's own memory at address 0 fails with EIO.
+    if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+    Stream* stream = File::open("/proc/self/mem", File::ACCESS_READ, false);
+    ASSERT_NE(stream, nullptr);
+    StringBase line("kept");
+    EXPECT_EQ(stream->readline(&line), Stream::READ_ERROR);
+    EXPECT_FALSE(stream->geteof());
+    EXPECT_STREQ(line.GetString(), "kept");
+    File::close(stream);
+}
+
+TEST(File, CreateNeverOpensAnExistingName) {
+    TempWorkDir dir(false);
+    WriteRaw("target", "kept\n");
+    WriteRaw("file", "kept\n");
+    std::filesystem::create_symlink("target", "symlink");
+    std::filesystem::create_symlink("absent", "dangling");
+    std::filesystem::create_hard_link("target", "hardlink");
+    std::filesystem::create_directory("folder");
+    for (const char* name : {"file", "symlink", "dangling", "hardlink", "folder"}) {
+        File::OpenError error = File::OPEN_OK;
+        EXPECT_EQ(File::create(name, 0600, &error), nullptr) << name;
+        EXPECT_EQ(error, File::OPEN_EXISTS) << name;
+    }
+    EXPECT_EQ(ReadRaw("target"), "kept\n");
+    EXPECT_EQ(ReadRaw("file"), "kept\n");
+    EXPECT_FALSE(std::filesystem::exists("absent"));
+
+    File::OpenError error = File::OPEN_OK;
+    EXPECT_EQ(File::create("no/such/dir/new", 0600, &error), nullptr);
+    EXPECT_EQ(error, File::OPEN_NOT_FOUND);
+}
+
+TEST(File, CreatedFilesTakeTheirPermissions) {
+    TempWorkDir dir(false);
+    const mode_t previous = ::umask(022);
+    Stream* masked = File::create("masked", 0666);
+    Stream* exact = File::create("exact", 0600);
+    ::umask(previous);
+    ASSERT_NE(masked, nullptr);
+    ASSERT_NE(exact, nullptr);
+    EXPECT_EQ(exact->setPermissions(0664), 0);
+    EXPECT_EQ(masked->writeline("line"), 0);
+    EXPECT_EQ(masked->sync(), 0);
+    EXPECT_EQ(File::close(masked), 0);
+    EXPECT_EQ(File::close(exact), 0);
+    EXPECT_EQ(ReadRaw("masked"), "line\n");
+
+    unsigned permissions = 0;
+    ASSERT_EQ(File::permissions("masked", &permissions), 0);
+    EXPECT_EQ(permissions, 0644u);
+    ASSERT_EQ(File::permissions("exact", &permissions), 0);
+    EXPECT_EQ(permissions, 0664u);
+}
+
+TEST(File, ExistsWritablePermissions) {
+    TempWorkDir dir(false);
+    WriteRaw("file", "x");
+    ASSERT_EQ(::chmod("file", 0640), 0);
+    std::filesystem::create_symlink("file", "link");
+    std::filesystem::create_symlink("absent", "dangling");
+    std::filesystem::create_directory("folder");
+    unsigned permissions = 0;
+    EXPECT_EQ(File::permissions("link", &permissions), 0);
+    EXPECT_EQ(permissions, 0640u);
+    EXPECT_EQ(File::permissions("folder", &permissions), -1);
+    EXPECT_EQ(File::permissions("dangling", &permissions), -1);
+    EXPECT_TRUE(File::exists("link"));
+    EXPECT_TRUE(File::exists("folder"));
+    EXPECT_FALSE(File::exists("dangling"));
+    EXPECT_TRUE(File::writable("file"));
+    EXPECT_FALSE(File::writable("absent"));
+}
+
+TEST(File, ListSyncAndRemoveInADirectory) {
+    TempWorkDir dir(false);
+    WriteRaw("a", "");
+    std::filesystem::create_directory("b");
+    std::vector<StringBase> names;
+    ASSERT_EQ(File::listDirectory(".", &names), 0);
+    std::set<std::string> listed;
+    for (const StringBase& name : names) listed.insert(name.GetString());
+    EXPECT_EQ(listed, (std::set<std::string>{"a", "b"}));
+    EXPECT_EQ(File::listDirectory("missing", &names), -1);
+
+    EXPECT_EQ(File::syncDirectory("."), 0);
+    EXPECT_EQ(File::syncDirectory("missing"), -1);
+    EXPECT_EQ(File::syncDirectory("a"), -1);
+
+    EXPECT_EQ(File::remove("b"), -1);
+    EXPECT_TRUE(std::filesystem::is_directory("b"));
 }

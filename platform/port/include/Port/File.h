@@ -3,35 +3,55 @@
 #include <Port/Export.h>
 #include <Port/StringBase.h>
 
-#include <cstdio>
+#include <cstddef>
+#include <vector>
 
 namespace Port {
 
-// An open file. Streams come from File::open and go back through File::close.
+// An open file. Streams come from File::open or File::create and go back
+// through File::close.
 class PORT_API Stream {
 public:
+    // readline's results besides a count of characters.
+    static constexpr int READ_ERROR = -1;
+    static constexpr int LINE_TOO_LONG = -2;
+    // The most bytes one line may hold before its line end, NUL bytes and a
+    // final '\r' included.
+    static constexpr std::size_t LINE_LIMIT = std::size_t{1} << 20;
+
     // Reads the next line into `line` without its line end ("\n" or "\r\n");
     // NUL bytes are dropped. Returns the number of characters stored, 0 for an
-    // empty line or at the end of the file, -1 on a read error.
+    // empty line or at the end of the file, READ_ERROR on a read error, or
+    // LINE_TOO_LONG for a line of more than LINE_LIMIT bytes, which is read no
+    // further; `line` is then left as it was.
     int readline(StringBase* line);
     // True once a read has reached the end of the file.
     bool geteof() const;
     // Writes `text` and a line end. 0 on success, -1 on failure.
     int writeline(const char* text);
-    // 0 on success, -1 on failure.
+    // Writes are not buffered: 0 unless a write failed, then -1.
     int flush();
-    // Flushes and asks the system to put the data on disk. 0 on success, -1 on failure.
+    // Asks the system to put the data on disk. 0 on success, -1 on failure.
     int sync();
+    // Gives the file exactly these permission bits, whatever the umask.
+    // 0 on success, -1 on failure.
+    int setPermissions(unsigned permissions);
 
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
 private:
     friend class File;
-    explicit Stream(std::FILE* file) : file_(file) {}
+    explicit Stream(int descriptor) : descriptor_(descriptor) {}
     ~Stream() = default;
 
-    std::FILE* file_;
+    // Reads more of the file into the buffer; false at the end or on an error.
+    bool fill();
+
+    int descriptor_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
     bool eof_ = false;
     bool failed_ = false;
 };
@@ -40,17 +60,43 @@ class PORT_API File {
 public:
     enum Access { ACCESS_READ = 1, ACCESS_WRITE = 2 };
 
+    // Why open or create returned no stream.
+    enum OpenError {
+        OPEN_OK = 0,
+        OPEN_NOT_FOUND,    // no file by that name (none exists or none can)
+        OPEN_EXISTS,       // create: something already has that name
+        OPEN_NOT_REGULAR,  // read: a directory, FIFO, device or socket
+        OPEN_FAILED        // any other failure
+    };
+
     // The current working directory, without a trailing '/' (except for "/").
     static StringBase getcwd();
-    // Opens `path`. ACCESS_READ opens an existing file; ACCESS_WRITE creates the
-    // file or, with `truncate` true, starts it empty. Null on failure.
-    static Stream* open(const StringBase& path, int access, bool truncate);
+    // Opens `path`. ACCESS_READ opens an existing regular file (a symbolic link
+    // is followed) and never waits: a FIFO or device is refused, not opened
+    // for good. ACCESS_WRITE creates the file or, with `truncate` true, starts
+    // it empty. Null on failure, with the reason in `error` when given.
+    static Stream* open(const StringBase& path, int access, bool truncate, OpenError* error = nullptr);
+    // Creates `path` as a new file for writing, with `permissions` less the
+    // umask. Never opens an existing name: a file, a link or anything else
+    // there gives OPEN_EXISTS. Null on failure, with the reason in `error`.
+    static Stream* create(const StringBase& path, unsigned permissions, OpenError* error = nullptr);
     // Closes and releases the stream. 0 on success, -1 when the close failed.
     static int close(Stream* stream);
     // Renames `from` over `to`. 0 on success, -1 on failure.
     static int rename(const StringBase& from, const StringBase& to);
-    // Removes a file. 0 on success, -1 on failure.
+    // Removes a name that is not a directory. 0 on success, -1 on failure.
     static int remove(const StringBase& path);
+    // True when something is there by that name, a symbolic link followed.
+    static bool exists(const StringBase& path);
+    // True when this process may write the existing file `path`.
+    static bool writable(const StringBase& path);
+    // The permission bits of an existing regular file (a symbolic link is
+    // followed): 0 with `permissions` set, -1 when there is no such file.
+    static int permissions(const StringBase& path, unsigned* permissions);
+    // The names in a directory, "." and ".." left out. 0 on success, -1 on failure.
+    static int listDirectory(const StringBase& path, std::vector<StringBase>* names);
+    // Asks the system to put the directory's entries on disk. 0 on success, -1 on failure.
+    static int syncDirectory(const StringBase& path);
 };
 
 }  // namespace Port

@@ -1,0 +1,85 @@
+#include "command/OptionFileTemporary.h"
+
+#include <signal.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace RykDebugDialog {
+namespace detail {
+namespace {
+
+using Port::StringBase;
+
+constexpr char kPrefix[] = ".jvd_opt.tmp.";
+constexpr std::size_t kPrefixLength = sizeof kPrefix - 1;
+
+std::atomic<TemporarySuffixSource> suffixSource{nullptr};
+
+std::uint32_t SystemRandom() {
+    std::uint32_t value = 0;
+    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof value)) return value;
+    // Without the system's source the names are still distinct, only easier to
+    // guess; the exclusive create keeps a guessed name harmless.
+    static std::atomic<std::uint32_t> counter{0};
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<std::uint32_t>(ticks) ^ (counter.fetch_add(1) * 0x9E3779B9u);
+}
+
+std::uint32_t NextSuffix() {
+    const TemporarySuffixSource source = suffixSource.load();
+    return source != nullptr ? source() : SystemRandom();
+}
+
+// The process id in a temporary file's name, or 0 when `name` is not exactly
+// one (earlier versions named them ".jvd_opt.tmp.<process id>").
+long ProcessOfTemporary(const std::string& name) {
+    if (name.compare(0, kPrefixLength, kPrefix) != 0) return 0;
+    char* end = nullptr;
+    const long processId = std::strtol(name.c_str() + kPrefixLength, &end, 10);
+    if (processId <= 0 || processId > std::numeric_limits<pid_t>::max()) return 0;
+    if (name == kPrefix + std::to_string(processId)) return processId;
+    if (*end != '.') return 0;
+    const auto suffix = static_cast<std::uint32_t>(std::strtoul(end + 1, nullptr, 16));
+    return name == TemporaryName(processId, suffix).GetString() ? processId : 0;
+}
+
+bool ProcessGone(long processId) { return ::kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+void SetTemporarySuffixSource(TemporarySuffixSource source) { suffixSource.store(source); }
+
+Port::Stream* CreateTemporary(const StringBase& directory, unsigned permissions, StringBase& path) {
+    const long self = static_cast<long>(::getpid());
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+        path = directory;
+        path += TemporaryName(self, NextSuffix());
+        Port::File::OpenError error = Port::File::OPEN_OK;
+        Port::Stream* stream = Port::File::create(path, permissions, &error);
+        if (stream != nullptr || error != Port::File::OPEN_EXISTS) return stream;
+    }
+    return nullptr;
+}
+
+void RemoveStaleTemporaries(const StringBase& directory) {
+    std::vector<StringBase> names;
+    if (Port::File::listDirectory(directory, &names) != 0) return;
+    for (const StringBase& name : names) {
+        const long processId = ProcessOfTemporary(name.GetString());
+        if (processId == 0 || !ProcessGone(processId)) continue;
+        StringBase path = directory;
+        path += name;
+        Port::File::remove(path);
+    }
+}
+
+}  // namespace detail
+}  // namespace RykDebugDialog

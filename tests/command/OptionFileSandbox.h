@@ -1,0 +1,98 @@
+#pragma once
+
+// What the option-file tests share: an engine ready to save, file helpers, and
+// the temporary names a save may pick, made known through the writer's seam.
+
+#include <RykDebugDialog/RykDebugDialog.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "command/OptionFileTemporary.h"
+
+// An engine whose current processor is a soft processor on the debug module
+// with a parallel3 cable; it saves kSavedCommand.
+class OptionFileSettings {
+public:
+    explicit OptionFileSettings(const char* name)
+        : record_(name, RykDebugDialog::ProcessorInfo::PROC_ZORLIN, 0xFF, 0) {
+        engine.imp->current = &record_;
+        record_.connectionType = RykDebugDialog::Engine::CONN_HW;
+        engine.imp->cable->CableOptionInit(RykDebugDialog::Engine::CABLE_PARALLEL3);
+    }
+    ~OptionFileSettings() { engine.imp->current = nullptr; }
+    OptionFileSettings(const OptionFileSettings&) = delete;
+    OptionFileSettings& operator=(const OptionFileSettings&) = delete;
+
+    RykDebugDialog::ProcessorInfoImp& record() { return record_; }
+    std::string ErrorText() {
+        Port::StringBase text;
+        engine.GetErrorStr(text);
+        return text.GetString();
+    }
+    // Generate's result and the error text, as "4 'Error Opening File'".
+    std::string Save() {
+        const int result = engine.Generate();
+        return std::to_string(result) + " '" + ErrorText() + "'";
+    }
+
+    RykDebugDialog::Engine engine;
+
+private:
+    RykDebugDialog::ProcessorInfoImp record_;
+};
+
+inline const char* const kSavedCommand =
+    "connect zl zdm -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice cpunr 0";
+
+inline std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteWhole(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+inline std::set<std::string> Entries(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// While it lives the random parts of temporary names count up from 0, so the
+// names a save of this process may try are known ahead.
+class KnownTemporaryNames {
+public:
+    KnownTemporaryNames() {
+        next_ = 0;
+        RykDebugDialog::detail::SetTemporarySuffixSource([] { return next_.fetch_add(1); });
+    }
+    ~KnownTemporaryNames() { RykDebugDialog::detail::SetTemporarySuffixSource(nullptr); }
+    KnownTemporaryNames(const KnownTemporaryNames&) = delete;
+    KnownTemporaryNames& operator=(const KnownTemporaryNames&) = delete;
+
+    // The names the next save of this process tries, in order.
+    static std::vector<std::string> Next() {
+        std::vector<std::string> names;
+        for (int i = 0; i < RykDebugDialog::detail::kTemporaryAttempts; ++i) {
+            const std::uint32_t suffix = next_.load() + static_cast<std::uint32_t>(i);
+            names.emplace_back(RykDebugDialog::detail::TemporaryName(::getpid(), suffix).GetString());
+        }
+        return names;
+    }
+
+private:
+    static inline std::atomic<std::uint32_t> next_{0};
+};
+
+// True for a name the writer gives its temporary files.
+inline bool IsTemporaryName(const std::string& name) { return name.rfind(".jvd_opt.tmp.", 0) == 0; }
