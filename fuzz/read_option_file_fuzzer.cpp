@@ -19,20 +19,20 @@ namespace fs = std::filesystem;
 
 const char* const kProcessor = "fuzz_0";
 
-// A fresh directory with "etc" below it, made the working directory for the
-// rest of the run and removed at exit.
+// A fresh directory with "etc" below it, removed at exit. The reader finds the
+// file through the working directory, so that directory is the working one
+// only during a call: libFuzzer's own relative paths (corpus, artifacts) are
+// meant from where it was started.
 class WorkDir {
 public:
-    WorkDir() {
+    WorkDir() : started_(fs::current_path()) {
         std::string pattern = (fs::temp_directory_path() / "rykdbg-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         path_ = pattern;
         fs::create_directory(path_ / "etc");
-        fs::current_path(path_);
     }
     ~WorkDir() {
         std::error_code ec;
-        fs::current_path(fs::temp_directory_path(), ec);
         fs::remove_all(path_, ec);
     }
     WorkDir(const WorkDir&) = delete;
@@ -40,7 +40,16 @@ public:
 
     fs::path OptionFile() const { return path_ / "etc" / (std::string("jvd_") + kProcessor + ".opt"); }
 
+    int Read() const {
+        fs::current_path(path_);
+        FuzzStore fuzz;
+        const int result = RykDebugDialog::JvdOption_Parser::ReadJvdOptFile(kProcessor, fuzz.store());
+        fs::current_path(started_);
+        return result;
+    }
+
 private:
+    fs::path started_;
     fs::path path_;
 };
 
@@ -54,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size != 0 && std::fwrite(data, 1, size, file) != size) std::abort();
     std::fclose(file);
 
-    FuzzStore fuzz;
-    const int result = RykDebugDialog::JvdOption_Parser::ReadJvdOptFile(kProcessor, fuzz.store());
+    const int result = dir.Read();
     if (result != 0 && result != 3 && result != 4) std::abort();
     return 0;
 }
