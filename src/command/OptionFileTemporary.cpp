@@ -18,8 +18,7 @@ namespace {
 
 using Port::StringBase;
 
-constexpr char kPrefix[] = ".jvd_opt.tmp.";
-constexpr std::size_t kPrefixLength = sizeof kPrefix - 1;
+constexpr std::size_t kPrefixLength = sizeof kTemporaryPrefix - 1;
 
 std::atomic<TemporarySuffixSource> suffixSource{nullptr};
 
@@ -41,11 +40,11 @@ std::uint32_t NextSuffix() {
 // The process id in a temporary file's name, or 0 when `name` is not exactly
 // one (earlier versions named them ".jvd_opt.tmp.<process id>").
 long ProcessOfTemporary(const std::string& name) {
-    if (name.compare(0, kPrefixLength, kPrefix) != 0) return 0;
+    if (name.compare(0, kPrefixLength, kTemporaryPrefix) != 0) return 0;
     char* end = nullptr;
     const long processId = std::strtol(name.c_str() + kPrefixLength, &end, 10);
     if (processId <= 0 || processId > std::numeric_limits<pid_t>::max()) return 0;
-    if (name == kPrefix + std::to_string(processId)) return processId;
+    if (name == kTemporaryPrefix + std::to_string(processId)) return processId;
     if (*end != '.') return 0;
     const auto suffix = static_cast<std::uint32_t>(std::strtoul(end + 1, nullptr, 16));
     return name == TemporaryName(processId, suffix).GetString() ? processId : 0;

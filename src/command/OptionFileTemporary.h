@@ -16,9 +16,12 @@ namespace detail {
 // How many names a save tries before it gives up.
 constexpr int kTemporaryAttempts = 8;
 
+constexpr char kTemporaryPrefix[] = ".jvd_opt.tmp.";
+
 // The name of process `processId`'s temporary file with the random part `suffix`.
 inline Port::StringBase TemporaryName(long processId, std::uint32_t suffix) {
-    return Port::StringBase::doFormat(".jvd_opt.tmp.%ld.%08x", processId, static_cast<unsigned>(suffix));
+    return Port::StringBase::doFormat("%s%ld.%08x", kTemporaryPrefix, processId,
+                                      static_cast<unsigned>(suffix));
 }
 
 // Where the random parts come from: the system's random source unless a test

@@ -95,4 +95,6 @@ private:
 };
 
 // True for a name the writer gives its temporary files.
-inline bool IsTemporaryName(const std::string& name) { return name.rfind(".jvd_opt.tmp.", 0) == 0; }
+inline bool IsTemporaryName(const std::string& name) {
+    return name.rfind(RykDebugDialog::detail::kTemporaryPrefix, 0) == 0;
+}
