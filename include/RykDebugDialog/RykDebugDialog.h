@@ -3,6 +3,7 @@
 // The whole exported interface of libRykDebugDialog.
 
 #include <Port/Port.h>
+#include <RykDebugDialog/Bsdl.h>
 #include <RykDebugDialog/CableCatalogue.h>
 #include <RykDebugDialog/CableOption.h>
 #include <RykDebugDialog/Engine.h>

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace RykDebugDialog {
+namespace bsdl {
+
+struct Token {
+    enum Kind {
+        End,           // the text has ended
+        Word,          // an identifier or keyword: a letter, then letters, digits and '_'
+        Number,        // a digit, then letters, digits, '_', '.' and '#'
+        String,        // "...", `text` without the quotes (a doubled quote stays doubled)
+        Symbol,        // any other single byte
+        Unterminated,  // a string the line ends in
+    };
+    Kind kind = End;
+    std::string_view text;
+    unsigned line = 1;  // where the token begins; for End the last line of the text
+
+    // A word equal to `keyword`, letter case ignored.
+    bool Is(std::string_view keyword) const;
+    bool IsSymbol(char symbol) const { return kind == Symbol && text.size() == 1 && text[0] == symbol; }
+};
+
+// Splits a description's text into tokens, skipping blanks, line ends ("\n",
+// "\r\n" or "\r") and "--" comments. The tokens view the text, which must
+// outlive them; every byte is looked at once.
+class Lexer {
+public:
+    explicit Lexer(std::string_view text) : text_(text) {}
+
+    Token Next();
+
+private:
+    void SkipLayout();
+    // Moves past a line end at the current position, if any; true when there was one.
+    bool SkipLineEnd();
+    Token Take(Token::Kind kind, std::size_t length);
+    Token TakeString();
+    Token TakeEnd() const;
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    unsigned line_ = 1;
+};
+
+}  // namespace bsdl
+}  // namespace RykDebugDialog

@@ -1,0 +1,45 @@
+#include <RykDebugDialog/RykDebugDialog.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "TempWorkDir.h"
+
+using namespace RykDebugDialog;
+
+namespace {
+
+TEST(BsdlFile, ReadsTheFileAndNamesItInNotes) {
+    TempWorkDir dir(false);
+    std::ofstream("kv.bsd", std::ios::binary)
+        << "entity KV_FILE is\r\n"
+           "  attribute INSTRUCTION_LENGTH of KV_FILE : entity is 5;\r\n"
+           "end KV_FILE;\r\n";
+    const BsdlDevice read = ReadBsdlFile("kv.bsd");
+    ASSERT_FALSE(read.Refused()) << read.error.Format().GetString();
+    EXPECT_STREQ(read.device.partName.GetString(), "KV_FILE");
+    EXPECT_EQ(read.device.irLength, 5);
+    ASSERT_EQ(read.warnings.size(), 1u);
+    EXPECT_STREQ(read.warnings[0].file.GetString(), "kv.bsd");
+    EXPECT_EQ(read.warnings[0].line, 1u);
+}
+
+TEST(BsdlFile, AFileThatCannotBeReadIsRefusedWithTheReason) {
+    TempWorkDir dir(false);
+    const struct {
+        const char* path;
+        const char* error;
+    } cases[] = {
+        {"missing.bsd", "missing.bsd: cannot be read: No such file or directory"},
+        {".", ".: cannot be read: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        const BsdlDevice read = ReadBsdlFile(c.path);
+        EXPECT_TRUE(read.Refused()) << c.path;
+        EXPECT_STREQ(read.error.Format().GetString(), c.error);
+        EXPECT_STREQ(read.device.partName.GetString(), "UNKNOWN");
+    }
+}
+
+}  // namespace
