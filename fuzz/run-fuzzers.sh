@@ -7,6 +7,9 @@
 #   FUZZ_SECONDS   seconds per target (default 20)
 #   FUZZ_BUILD_DIR build directory (default build/fuzz)
 #   FUZZ_TARGETS   blank-separated target names (default: every fuzz/*_fuzzer.cpp)
+#
+# A target <name>_fuzzer uses the dictionary fuzz/<name>.dict when there is one,
+# else fuzz/connect.dict.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -38,9 +41,11 @@ for target in $targets; do
     mkdir -p "$corpus" "$artifacts"
     # Work on a copy, so that the seed corpus in the tree stays as it is.
     if [[ -d $root/fuzz/corpus/$target ]]; then cp -f "$root/fuzz/corpus/$target"/* "$corpus"/ 2>/dev/null || true; fi
+    dict=$root/fuzz/${target%_fuzzer}.dict
+    [[ -f $dict ]] || dict=$root/fuzz/connect.dict
     echo "== $target: ${seconds}s"
     if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -dict="$root/fuzz/connect.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
+        -dict="$dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
         "$corpus" >"$work/$target/log.txt" 2>&1; then
         grep -E '^(#[0-9]+.*DONE|Done [0-9]+ runs|stat::number_of_executed_units)' "$work/$target/log.txt" | tail -2 || true
     else
