@@ -21,6 +21,8 @@ struct Token {
 
     // A word equal to `keyword`, letter case ignored.
     bool Is(std::string_view keyword) const;
+    // A word or a number: descriptions also name entities like "10M08SC".
+    bool IsName() const { return kind == Word || kind == Number; }
     bool IsSymbol(char symbol) const { return kind == Symbol && text.size() == 1 && text[0] == symbol; }
 };
 

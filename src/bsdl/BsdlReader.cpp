@@ -31,7 +31,7 @@ public:
     BsdlDevice Run();
 
 private:
-    using ValueReader = bool (Reader::*)(unsigned line);
+    using ValueReader = bool (Reader::*)();
     struct Attribute {
         std::string_view name;
         Place Reader::*place;
@@ -42,8 +42,8 @@ private:
     void Advance() { token_ = lexer_.Next(); }
     void ReadEntity();
     bool ReadAttribute();
-    bool ReadLength(unsigned line);
-    bool ReadIdcode(unsigned line);
+    bool ReadLength();
+    bool ReadIdcode();
     // Moves past the current token when `matches`; refuses otherwise.
     bool Expect(bool matches, std::string_view wanted, std::string_view attribute);
     bool Finish();
@@ -90,7 +90,7 @@ BsdlDevice Reader::Run() {
 // ("end entity NAME;", ": entity is") are passed over.
 void Reader::ReadEntity() {
     Advance();
-    if (token_.kind != Token::Word || token_.Is("is")) return;
+    if (!token_.IsName() || token_.Is("is")) return;
     const Token name = token_;
     Advance();
     if (token_.Is("is") && !entity_.Seen()) {
@@ -114,23 +114,23 @@ bool Reader::ReadAttribute() {
     if (!token_.Is("of")) return true;
     Advance();
     const std::string_view name = attribute->name;
-    if (!Expect(token_.kind == Token::Word, "the entity's name", name) ||
-        !Expect(token_.IsSymbol(':'), "':'", name) || !Expect(token_.Is("entity"), "'entity'", name) ||
-        !Expect(token_.Is("is"), "'is'", name))
+    if (!Expect(token_.IsName(), "the entity's name", name) || !Expect(token_.IsSymbol(':'), "':'", name) ||
+        !Expect(token_.Is("entity"), "'entity'", name) || !Expect(token_.Is("is"), "'is'", name))
         return false;
     Place& place = this->*(attribute->place);
     if (place.Seen()) return Refuse(Note::SecondAttribute, line, {name, std::to_string(place.line)});
     place.line = line;
-    return (this->*(attribute->readValue))(line) && Expect(token_.IsSymbol(';'), "';'", name);
+    return (this->*(attribute->readValue))() && Expect(token_.IsSymbol(';'), "';'", name);
 }
 
-bool Reader::ReadLength(unsigned /*line*/) {
+bool Reader::ReadLength() {
     const Token number = token_;
     bool digits = number.kind == Token::Number;
     unsigned value = 0;
-    for (const char c : number.text) {
-        if (c < '0' || c > '9') digits = false;
-        if (value <= kMaxIrLength) value = value * 10 + static_cast<unsigned>(c - '0');
+    for (std::size_t i = 0; digits && i < number.text.size(); ++i) {
+        const char c = number.text[i];
+        digits = c >= '0' && c <= '9';
+        if (digits && value <= kMaxIrLength) value = value * 10 + static_cast<unsigned>(c - '0');
     }
     if (!digits) return Refuse(Note::LengthNotNumber, number.line, {Found()});
     if (value < 1 || value > kMaxIrLength)
@@ -145,7 +145,7 @@ bool Reader::ReadLength(unsigned /*line*/) {
 
 // Strings joined with '&', most significant bit first; blanks inside them are
 // layout.
-bool Reader::ReadIdcode(unsigned line) {
+bool Reader::ReadIdcode() {
     unsigned idcode = 0;
     unsigned dontCare = 0;
     std::size_t bits = 0;
@@ -164,7 +164,7 @@ bool Reader::ReadIdcode(unsigned line) {
         if (!token_.IsSymbol('&')) break;
         Advance();
     }
-    if (bits != kIdcodeBits) return Refuse(Note::IdcodeBitCount, line, {std::to_string(bits)});
+    if (bits != kIdcodeBits) return Refuse(Note::IdcodeBitCount, idcode_.line, {std::to_string(bits)});
     result_.device.idcode = idcode;
     result_.idcodeDontCare = dontCare;
     return true;

@@ -137,6 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
         Expected{"SplitIdcode", kSplitIdcode, "KV_SPLIT", 10, 0x36912093u, 0},
         Expected{"MixedCase", kMixedCase, "Kv_Mixed", 8, 0x80000003u, 0},
         Expected{"DontCare", kDontCare, "KV_OPEN", 4, 0x055550F1u, 0xF0000F00u},
+        Expected{"NameBeginsWithADigit",
+                 "entity 10KV04 is attribute INSTRUCTION_LENGTH of 10KV04 : entity is 10; attribute "
+                 "IDCODE_REGISTER of 10KV04 : entity is \"00000000000000000000000000000001\"; end 10KV04;",
+                 "10KV04", 10, 1u, 0},
         Expected{"Crlf", WithLineEnds(kSplitIdcode, "\r\n"), "KV_SPLIT", 10, 0x36912093u, 0},
         Expected{"CarriageReturns", WithLineEnds(kSplitIdcode, "\r"), "KV_SPLIT", 10, 0x36912093u, 0},
         Expected{"NoFinalLineEnd", std::string(kSplitIdcode, std::string(kSplitIdcode).size() - 1),
