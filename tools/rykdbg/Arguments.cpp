@@ -3,6 +3,7 @@
 #include <RykHwDb/DesignFile.h>
 #include <strings.h>
 
+#include <functional>
 #include <vector>
 
 #include "Words.h"
@@ -48,6 +49,15 @@ CLI::Validator Check(bool (*accepts)(const std::string&), const std::string& nam
             return accepts(text) ? std::string() : "\"" + text + "\" is not " + expected;
         },
         name);
+}
+
+// Appends each value of one occurrence of a chain device option, so that the
+// two options keep their order among each other.
+std::function<void(const std::vector<std::string>&)> ChainDeviceAdder(CableArguments& arguments,
+                                                                      ChainDeviceArgument::Source source) {
+    return [&arguments, source](const std::vector<std::string>& values) {
+        for (const std::string& value : values) arguments.devices.push_back({source, value});
+    };
 }
 
 std::string Joined(const std::vector<std::string>& words) {
@@ -166,26 +176,39 @@ void AddCableOptions(CLI::App& app, CableArguments& arguments, const CableHelp& 
     Checked(
         app.add_option("--module-arg", arguments.moduleArgs, "Argument of the plug-in module (repeatable)"),
         WordArgument());
-    Checked(app.add_option(
-                "--jtag-device", arguments.devices,
+    Checked(app.add_option_function<std::vector<std::string>>(
+                "--jtag-device", ChainDeviceAdder(arguments, ChainDeviceArgument::TYPED),
                 "JTAG chain device PART:IRLENGTH:IDCODE, numbered from 1 in the order given (repeatable)"),
-            JtagDeviceArgument());
+            JtagDeviceArgument())
+        ->trigger_on_parse();
+    app.add_option_function<std::vector<std::string>>(
+           "--jtag-device-bsdl", ChainDeviceAdder(arguments, ChainDeviceArgument::BSDL_FILE),
+           "JTAG chain device read from a BSDL file: its part name, IR length and IDCODE (repeatable; "
+           "takes its place in the chain among the --jtag-device values)")
+        ->type_name("FILE")
+        ->trigger_on_parse();
     if (cpuJtag != nullptr)
         app.add_flag("--cpu-jtag", *cpuJtag, "Reach the processor through its own JTAG pins");
     Checked(app.add_option("--debug-device", arguments.debugDevice, "JTAG device number of the debug target"),
             NumberArgument());
 }
 
-std::vector<RykDebugDialog::JtagOption*> ChainValue(const std::vector<std::string>& devices,
-                                                    ChainRecords& records) {
-    std::vector<RykDebugDialog::JtagOption*> chain;
-    for (const std::string& text : devices) {
+int ChainValue(const std::vector<ChainDeviceArgument>& devices, ChainRecords& records, Output& out,
+               std::vector<RykDebugDialog::JtagOption*>& chain) {
+    for (const ChainDeviceArgument& argument : devices) {
         RykDebugDialog::JtagOption* device = records.Make();
-        JtagDeviceValue(text, *device);
+        if (argument.source == ChainDeviceArgument::TYPED) {
+            JtagDeviceValue(argument.value, *device);
+        } else {
+            const RykDebugDialog::BsdlDevice read = RykDebugDialog::ReadBsdlFile(argument.value.c_str());
+            if (read.Refused()) return out.Refuse("ReadBsdlFile", 1, Str(read.error.Format()));
+            for (const RykDebugDialog::BsdlNote& warning : read.warnings) out.Warn(Str(warning.Format()));
+            *device = read.device;
+        }
         device->deviceNr = static_cast<signed char>(chain.size() + 1);
         chain.push_back(device);
     }
-    return chain;
+    return EXIT_DONE;
 }
 
 }  // namespace rykdbg

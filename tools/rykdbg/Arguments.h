@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ChainRecords.h"
+#include "Output.h"
 
 namespace rykdbg {
 
@@ -42,6 +43,13 @@ void JtagDeviceValue(const std::string& text, RykDebugDialog::JtagOption& device
 void RomValue(const std::string& text, unsigned& start, unsigned& size);
 bool IsDefaultWord(const std::string& text);
 
+// One --jtag-device or --jtag-device-bsdl value.
+struct ChainDeviceArgument {
+    enum Source { TYPED, BSDL_FILE };
+    Source source;
+    std::string value;  // PART:IRLENGTH:IDCODE, or the BSDL file
+};
+
 // The cable and JTAG chain options the commands that write a cable setting take.
 struct CableArguments {
     std::string type;  // --cable
@@ -50,7 +58,7 @@ struct CableArguments {
     std::string esn;
     std::string module;
     std::vector<std::string> moduleArgs;
-    std::vector<std::string> devices;  // --jtag-device
+    std::vector<ChainDeviceArgument> devices;  // --jtag-device and --jtag-device-bsdl, in the order given
     std::string debugDevice;
 };
 
@@ -62,14 +70,16 @@ struct CableHelp {
 };
 
 // Declares --cable, --frequency, --port, --esn, --module, --module-arg,
-// --jtag-device and --debug-device into `arguments`; with `cpuJtag` also the
-// --cpu-jtag flag, listed before --debug-device.
+// --jtag-device, --jtag-device-bsdl and --debug-device into `arguments`; with
+// `cpuJtag` also the --cpu-jtag flag, listed before --debug-device.
 void AddCableOptions(CLI::App& app, CableArguments& arguments, const CableHelp& help,
                      bool* cpuJtag = nullptr);
 
-// The chain the --jtag-device texts give, devices numbered from 1 in their
-// order; `records` owns them.
-std::vector<RykDebugDialog::JtagOption*> ChainValue(const std::vector<std::string>& devices,
-                                                    ChainRecords& records);
+// The chain the --jtag-device and --jtag-device-bsdl values give, devices
+// numbered from 1 in their order; `records` owns them. The library's notes on a
+// BSDL file become warnings on `out`; a file it refuses is reported there and
+// gives EXIT_REFUSED, else EXIT_DONE.
+int ChainValue(const std::vector<ChainDeviceArgument>& devices, ChainRecords& records, Output& out,
+               std::vector<RykDebugDialog::JtagOption*>& chain);
 
 }  // namespace rykdbg

@@ -29,7 +29,7 @@ int Run(int argc, char** argv) {
     const std::vector<rykdbg::Command> commands = {
         rykdbg::AddListCommand(app),    rykdbg::AddShowCommand(app),   rykdbg::AddGenerateCommand(app),
         rykdbg::AddParseCommand(app),   rykdbg::AddCablesCommand(app), rykdbg::AddChainCommand(app),
-        rykdbg::AddAddrMapCommand(app),
+        rykdbg::AddAddrMapCommand(app), rykdbg::AddBsdlCommand(app),
     };
 
     try {

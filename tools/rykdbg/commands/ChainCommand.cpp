@@ -89,7 +89,8 @@ int RunChainGenerate(Session& session, const ChainOptions& options) {
     cable.moduleArgs = args.c_str();
 
     ChainRecords records;
-    std::vector<RykDebugDialog::JtagOption*> chain = ChainValue(given.devices, records);
+    std::vector<RykDebugDialog::JtagOption*> chain;
+    if (const int status = ChainValue(given.devices, records, session.out, chain)) return status;
     const signed char debugDevice =
         static_cast<signed char>(given.debugDevice.empty() ? 0 : NumberValue(given.debugDevice));
 

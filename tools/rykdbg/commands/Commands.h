@@ -20,5 +20,6 @@ Command AddParseCommand(CLI::App& parent);
 Command AddCablesCommand(CLI::App& parent);
 Command AddChainCommand(CLI::App& parent);
 Command AddAddrMapCommand(CLI::App& parent);
+Command AddBsdlCommand(CLI::App& parent);
 
 }  // namespace rykdbg

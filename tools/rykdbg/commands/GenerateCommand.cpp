@@ -93,7 +93,8 @@ private:
         if (!c.port.empty()) engine().SetCablePort(c.port.c_str());
         if (!c.esn.empty()) engine().SetCableESN(c.esn.c_str());
         if (!c.devices.empty()) {
-            std::vector<RykDebugDialog::JtagOption*> chain = ChainValue(c.devices, design_.chains);
+            std::vector<RykDebugDialog::JtagOption*> chain;
+            if (const int status = ChainValue(c.devices, design_.chains, session_.out, chain)) return status;
             engine().SetJtagChainOptions(chain);
         }
         if (o.cpuJtag) engine().SetCpuJtag();
