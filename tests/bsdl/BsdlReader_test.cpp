@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace RykDebugDialog;
 using namespace std::string_literals;
@@ -147,33 +148,36 @@ INSTANTIATE_TEST_SUITE_P(
                  "KV_SPLIT", 10, 0x36912093u, 0}),
     CaseName<Expected>);
 
-TEST(BsdlReader, MissingIdcodeGivesZeroAndAWarningNamingTheEntity) {
-    const BsdlDevice read = ReadBsdl(kNoIdcode, "plain.bsd");
-    ASSERT_FALSE(read.Refused());
-    EXPECT_STREQ(read.device.partName.GetString(), "KV_PLAIN");
-    EXPECT_EQ(read.device.irLength, 3);
-    EXPECT_EQ(read.device.idcode, 0u);
-    EXPECT_EQ(read.idcodeDontCare, 0u);
-    ASSERT_EQ(read.warnings.size(), 1u);
-    EXPECT_STREQ(
-        read.warnings[0].Format().GetString(),
-        "plain.bsd:1: entity KV_PLAIN has no IDCODE_REGISTER attribute: its IDCODE is 0 and cannot be "
-        "checked");
+TEST(BsdlReader, WarningsLeaveTheDeviceUsable) {
+    const struct {
+        const char* text;
+        int irLength;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {kNoIdcode,
+         3,
+         {"kv.bsd:1: entity KV_PLAIN has no IDCODE_REGISTER attribute: its IDCODE is 0 and cannot be "
+          "checked"}},
+        {"entity BIG is\nattribute INSTRUCTION_LENGTH of BIG : entity is 200;\nend BIG;",
+         -56,
+         {"kv.bsd:2: INSTRUCTION_LENGTH 200 does not fit a chain device's signed 8-bit IR length and is kept "
+          "as "
+          "-56",
+          "kv.bsd:1: entity BIG has no IDCODE_REGISTER attribute: its IDCODE is 0 and cannot be checked"}},
+    };
+    for (const auto& c : cases) {
+        const BsdlDevice read = ReadBsdl(c.text, "kv.bsd");
+        ASSERT_FALSE(read.Refused()) << c.text;
+        EXPECT_EQ(read.device.irLength, c.irLength);
+        EXPECT_EQ(read.device.idcode, 0u);
+        EXPECT_EQ(read.idcodeDontCare, 0u);
+        std::vector<std::string> warnings;
+        for (const BsdlNote& warning : read.warnings) warnings.push_back(warning.Format().GetString());
+        EXPECT_EQ(warnings, c.warnings);
+    }
 }
 
-TEST(BsdlReader, LengthAbove127IsKeptAsTheChainStoresItWithAWarning) {
-    const BsdlDevice read =
-        ReadBsdl("entity BIG is\nattribute INSTRUCTION_LENGTH of BIG : entity is 200;\nend BIG;", "big.bsd");
-    ASSERT_FALSE(read.Refused());
-    EXPECT_EQ(read.device.irLength, -56);
-    ASSERT_EQ(read.warnings.size(), 2u);
-    EXPECT_STREQ(
-        read.warnings[0].Format().GetString(),
-        "big.bsd:2: INSTRUCTION_LENGTH 200 does not fit a chain device's signed 8-bit IR length and is "
-        "kept as -56");
-}
-
-TEST(BsdlReader, AttributesOfOtherEntitiesAndLaterEntitiesDoNotRenameTheDevice) {
+TEST(BsdlReader, TheFirstEntityNamesTheDevice) {
     const BsdlDevice read = ReadBsdl(
         "entity FIRST is attribute INSTRUCTION_LENGTH of FIRST : entity is 5; end entity FIRST;\n"
         "entity SECOND is end SECOND;",
