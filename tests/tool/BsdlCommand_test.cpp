@@ -60,7 +60,7 @@ TEST(BsdlTool, ARefusedFileStopsGenerationAndNothingIsSaved) {
 TEST(BsdlTool, ShowsWhatEachFileGives) {
     TempWorkDir dir(false);
     std::ofstream("plain.bsd")
-        << "entity KV_PLAIN is\n  attribute INSTRUCTION_LENGTH of KV_PLAIN : entity is 3;\n";
+        << "entity KV_PLAIN is\n  attribute INSTRUCTION_LENGTH of KV_PLAIN : entity is 200;\n";
     const ToolRun text = RunTool({"bsdl", kProm});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.out, kProm +
@@ -77,15 +77,16 @@ TEST(BsdlTool, ShowsWhatEachFileGives) {
     ASSERT_EQ(doc["files"].size(), 3u);
     const nlohmann::json& plain = doc["files"][0];
     EXPECT_EQ(plain["partName"], "KV_PLAIN");
-    EXPECT_EQ(plain["irLength"], 3);
+    EXPECT_EQ(plain["irLength"], 200);  // as the file states it
+    EXPECT_EQ(plain["jtagDevice"], "KV_PLAIN:200:0x00000000");
     EXPECT_EQ(plain["idcode"], 0);
-    ASSERT_EQ(plain["warnings"].size(), 1u);
-    EXPECT_EQ(plain["warnings"][0]["line"], 1);
+    ASSERT_EQ(plain["warnings"].size(), 2u);
+    EXPECT_EQ(plain["warnings"][1]["line"], 1);
     EXPECT_EQ(doc["files"][1]["error"]["text"], "cannot be read: No such file or directory");
     EXPECT_EQ(doc["files"][2]["jtagDevice"], "KV_FPGA20:6:0x21412093");
     EXPECT_EQ(doc["files"][2]["idcodeDontCare"], 0);
     EXPECT_EQ(doc["error"]["text"], "1 of 3 BSDL files refused");
-    EXPECT_EQ(doc["warnings"].size(), 1u);
+    EXPECT_EQ(doc["warnings"].size(), 2u);
 }
 
 }  // namespace

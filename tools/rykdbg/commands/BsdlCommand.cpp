@@ -30,15 +30,17 @@ bool ShowFile(Output& out, const std::string& file, nlohmann::json& files) {
         return false;
     }
     const RykDebugDialog::JtagOption& device = read.device;
+    // The length as the file states it (1..255); the chain keeps it in a signed byte.
+    const unsigned irLength = static_cast<unsigned char>(device.irLength);
     const std::string option =
-        Str(device.partName) + ":" + std::to_string(device.irLength) + ":" + HexWord(device.idcode);
+        Str(device.partName) + ":" + std::to_string(irLength) + ":" + HexWord(device.idcode);
     nlohmann::json warnings = nlohmann::json::array();
     for (const RykDebugDialog::BsdlNote& warning : read.warnings) {
         warnings.push_back(NoteJson(warning));
         out.Warn(Str(warning.Format()));
     }
     entry["partName"] = Str(device.partName);
-    entry["irLength"] = device.irLength;
+    entry["irLength"] = irLength;
     entry["idcode"] = device.idcode;
     entry["idcodeDontCare"] = read.idcodeDontCare;
     entry["jtagDevice"] = option;
@@ -46,7 +48,7 @@ bool ShowFile(Output& out, const std::string& file, nlohmann::json& files) {
     files.push_back(entry);
     out.Line(file);
     out.Line("  part        " + Str(device.partName));
-    out.Line("  IR length   " + std::to_string(device.irLength));
+    out.Line("  IR length   " + std::to_string(irLength));
     out.Line("  IDCODE      " + HexWord(device.idcode));
     out.Line("  don't care  " + HexWord(read.idcodeDontCare));
     out.Line("  as option   --jtag-device " + option);
