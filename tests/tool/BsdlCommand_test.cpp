@@ -34,7 +34,7 @@ TEST(BsdlTool, BothDeviceOptionsKeepTheirOrderInTheChain) {
         RunTool({"--json", "generate", "zorlin_0", "--cable", "parallel", "--jtag-device-bsdl", kFpga,
                  "--jtag-device", "prom:8:0x93", "--jtag-device-bsdl", kProm});
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.Json()["command"].get<std::string>().find(
+    EXPECT_NE(run.Json()["connectCommand"].get<std::string>().find(
                   " -configdevice devicenr 1 partname KV_FPGA20 irlength 6 idcode 0x21412093 -configdevice "
                   "devicenr 2 partname prom irlength 8 idcode 0x93 -configdevice devicenr 3 partname KV_PROM "
                   "irlength 8 idcode 0x5026093"),
@@ -53,6 +53,7 @@ TEST(BsdlTool, ARefusedFileStopsGenerationAndNothingIsSaved) {
 
     const ToolRun chain = RunTool({"--json", "chain", "generate", "--jtag-device-bsdl", "missing.bsd"});
     EXPECT_EQ(chain.status, 1);
+    EXPECT_EQ(chain.Json()["error"]["source"], "library");
     EXPECT_EQ(chain.Json()["error"]["operation"], "ReadBsdlFile");
     EXPECT_EQ(chain.Json()["error"]["text"], "missing.bsd: cannot be read: No such file or directory");
 }
@@ -74,18 +75,19 @@ TEST(BsdlTool, ShowsWhatEachFileGives) {
     const ToolRun run = RunTool({"--json", "bsdl", "plain.bsd", "none.bsd", kFpga});
     EXPECT_EQ(run.status, 1);
     const nlohmann::json doc = run.Json();
-    ASSERT_EQ(doc["files"].size(), 3u);
-    const nlohmann::json& plain = doc["files"][0];
-    EXPECT_EQ(plain["partName"], "KV_PLAIN");
-    EXPECT_EQ(plain["irLength"], 200);  // as the file states it
-    EXPECT_EQ(plain["jtagDevice"], "KV_PLAIN:200:0x00000000");
-    EXPECT_EQ(plain["idcode"], 0);
-    ASSERT_EQ(plain["warnings"].size(), 2u);
-    EXPECT_EQ(plain["warnings"][1]["line"], 1);
-    EXPECT_EQ(doc["files"][1]["error"]["text"], "cannot be read: No such file or directory");
-    EXPECT_EQ(doc["files"][2]["jtagDevice"], "KV_FPGA20:6:0x21412093");
-    EXPECT_EQ(doc["files"][2]["idcodeDontCare"], 0);
-    EXPECT_EQ(doc["error"]["text"], "1 of 3 BSDL files refused");
+    EXPECT_EQ(doc["subcommand"], "bsdl");
+    const nlohmann::json expected = nlohmann::json::parse(R"json([
+        {"file": "plain.bsd", "partName": "KV_PLAIN", "irLength": 200, "idcode": "0x00000000",
+         "idcodeDontCare": "0x00000000", "jtagDevice": "KV_PLAIN:200:0x00000000", "warnings": [
+           {"line": 2, "text": "INSTRUCTION_LENGTH 200 does not fit a chain device's signed 8-bit IR length and is kept as -56"},
+           {"line": 1, "text": "entity KV_PLAIN has no IDCODE_REGISTER attribute: its IDCODE is 0 and cannot be checked"}]},
+        {"file": "none.bsd", "error": {"line": 0, "text": "cannot be read: No such file or directory"}},
+        {"file": ")json" + kFpga + R"json(", "partName": "KV_FPGA20", "irLength": 6, "idcode": "0x21412093",
+         "idcodeDontCare": "0x00000000", "jtagDevice": "KV_FPGA20:6:0x21412093", "warnings": []}
+    ])json");
+    EXPECT_EQ(doc["bsdlFiles"], expected);
+    EXPECT_EQ(doc["error"]["context"], "1 of 3 BSDL files refused");
+    EXPECT_EQ(doc["notes"], nlohmann::json::array({"none.bsd: cannot be read: No such file or directory"}));
     EXPECT_EQ(doc["warnings"].size(), 2u);
 }
 

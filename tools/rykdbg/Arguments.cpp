@@ -201,7 +201,7 @@ int ChainValue(const std::vector<ChainDeviceArgument>& devices, ChainRecords& re
             JtagDeviceValue(argument.value, *device);
         } else {
             const RykDebugDialog::BsdlDevice read = RykDebugDialog::ReadBsdlFile(argument.value.c_str());
-            if (read.Refused()) return out.Refuse("ReadBsdlFile", 1, Str(read.error.Format()));
+            if (read.Refused()) return out.Refuse("ReadBsdlFile", std::nullopt, Str(read.error.Format()));
             for (const RykDebugDialog::BsdlNote& warning : read.warnings) out.Warn(Str(warning.Format()));
             *device = read.device;
         }

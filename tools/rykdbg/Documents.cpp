@@ -27,6 +27,20 @@ std::vector<std::string> ModuleArgs(const std::string& text) {
     return args;
 }
 
+nlohmann::json BsdlNoteJson(const RykDebugDialog::BsdlNote& note) {
+    return {{"line", note.line}, {"text", DocumentText(Str(note.text))}};
+}
+
+// The length as the file states it (1..255); the chain keeps it in a signed byte.
+unsigned StatedIrLength(const RykDebugDialog::JtagOption& device) {
+    return static_cast<unsigned char>(device.irLength);
+}
+
+// The --jtag-device text PART:IRLENGTH:IDCODE that gives the same device.
+std::string JtagDeviceText(const RykDebugDialog::JtagOption& device) {
+    return Str(device.partName) + ":" + std::to_string(StatedIrLength(device)) + ":" + HexWord(device.idcode);
+}
+
 std::vector<unsigned> Frequencies(const RykDebugDialog::CableSpec& spec) {
     return std::vector<unsigned>(spec.frequencies, spec.frequencies + spec.frequencyCount);
 }
@@ -115,6 +129,19 @@ nlohmann::json LibraryErrorJson(const std::string& operation, std::optional<int>
 
 nlohmann::json ToolErrorJson(const std::string& text) {
     return {{"source", "tool"}, {"text", DocumentText(text)}};
+}
+
+nlohmann::json BsdlFileJson(const std::string& file, const RykDebugDialog::BsdlDevice& read) {
+    if (read.Refused()) return {{"file", file}, {"error", BsdlNoteJson(read.error)}};
+    nlohmann::json warnings = nlohmann::json::array();
+    for (const RykDebugDialog::BsdlNote& warning : read.warnings) warnings.push_back(BsdlNoteJson(warning));
+    return {{"file", file},
+            {"partName", Str(read.device.partName)},
+            {"irLength", StatedIrLength(read.device)},
+            {"idcode", HexWord(read.device.idcode)},
+            {"idcodeDontCare", HexWord(read.idcodeDontCare)},
+            {"jtagDevice", JtagDeviceText(read.device)},
+            {"warnings", warnings}};
 }
 
 nlohmann::json AddressEntryJson(unsigned long long low, unsigned long long high, const std::string& kind,

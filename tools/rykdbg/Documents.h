@@ -51,6 +51,11 @@ nlohmann::json LibraryErrorJson(const std::string& operation, std::optional<int>
 // A refusal by the front end itself.
 nlohmann::json ToolErrorJson(const std::string& text);
 
+// What the library read from the BSDL file `file`: the device (part name, IR
+// length as the file states it, IDCODE, its don't-care bits, the same as a
+// --jtag-device text) and the library's warnings, or its refusal.
+nlohmann::json BsdlFileJson(const std::string& file, const RykDebugDialog::BsdlDevice& read);
+
 // One stretch of a processor's address space: a range of the design, a
 // window of the debug address map or a free stretch.
 nlohmann::json AddressEntryJson(unsigned long long low, unsigned long long high, const std::string& kind,

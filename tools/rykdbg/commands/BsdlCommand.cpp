@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Documents.h"
 #include "Words.h"
 #include "commands/Commands.h"
 
@@ -15,43 +16,23 @@ struct BsdlOptions {
     std::vector<std::string> files;
 };
 
-nlohmann::json NoteJson(const RykDebugDialog::BsdlNote& note) {
-    return {{"line", note.line}, {"text", Str(note.text)}};
-}
-
-// What one file gives, shown and added to `files`; false when it is refused.
+// Shows what the library reads from `file`, the prose taken from the document's
+// entry; false when it refuses the file.
 bool ShowFile(Output& out, const std::string& file, nlohmann::json& files) {
     const RykDebugDialog::BsdlDevice read = RykDebugDialog::ReadBsdlFile(file.c_str());
-    nlohmann::json entry = {{"file", file}};
+    const nlohmann::json entry = BsdlFileJson(file, read);
+    files.push_back(entry);
     if (read.Refused()) {
-        entry["error"] = NoteJson(read.error);
-        files.push_back(entry);
         out.Note(Str(read.error.Format()));
         return false;
     }
-    const RykDebugDialog::JtagOption& device = read.device;
-    // The length as the file states it (1..255); the chain keeps it in a signed byte.
-    const unsigned irLength = static_cast<unsigned char>(device.irLength);
-    const std::string option =
-        Str(device.partName) + ":" + std::to_string(irLength) + ":" + HexWord(device.idcode);
-    nlohmann::json warnings = nlohmann::json::array();
-    for (const RykDebugDialog::BsdlNote& warning : read.warnings) {
-        warnings.push_back(NoteJson(warning));
-        out.Warn(Str(warning.Format()));
-    }
-    entry["partName"] = Str(device.partName);
-    entry["irLength"] = irLength;
-    entry["idcode"] = device.idcode;
-    entry["idcodeDontCare"] = read.idcodeDontCare;
-    entry["jtagDevice"] = option;
-    entry["warnings"] = warnings;
-    files.push_back(entry);
+    for (const RykDebugDialog::BsdlNote& warning : read.warnings) out.Warn(Str(warning.Format()));
     out.Line(file);
-    out.Line("  part        " + Str(device.partName));
-    out.Line("  IR length   " + std::to_string(irLength));
-    out.Line("  IDCODE      " + HexWord(device.idcode));
-    out.Line("  don't care  " + HexWord(read.idcodeDontCare));
-    out.Line("  as option   --jtag-device " + option);
+    out.Line("  part        " + entry["partName"].get<std::string>());
+    out.Line("  IR length   " + std::to_string(entry["irLength"].get<unsigned>()));
+    out.Line("  IDCODE      " + entry["idcode"].get<std::string>());
+    out.Line("  don't care  " + entry["idcodeDontCare"].get<std::string>());
+    out.Line("  as option   --jtag-device " + entry["jtagDevice"].get<std::string>());
     return true;
 }
 
@@ -61,10 +42,10 @@ int RunBsdl(Session& session, const BsdlOptions& options) {
     for (const std::string& file : options.files) {
         if (!ShowFile(session.out, file, files)) ++refused;
     }
-    session.out.Data()["files"] = files;
+    session.out.Data()["bsdlFiles"] = files;
     if (refused == 0) return EXIT_DONE;
     return session.out.Refuse(
-        "ReadBsdlFile", 1, "",
+        "ReadBsdlFile", std::nullopt, "",
         std::to_string(refused) + " of " + std::to_string(options.files.size()) + " BSDL files refused");
 }
 
