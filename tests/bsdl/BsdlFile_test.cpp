@@ -1,5 +1,7 @@
 #include <RykDebugDialog/RykDebugDialog.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -33,7 +35,14 @@ TEST(BsdlFile, AFileThatCannotBeReadIsRefusedWithTheReason) {
     } cases[] = {
         {"missing.bsd", "missing.bsd: cannot be read: No such file or directory"},
         {".", ".: cannot be read: Is a directory"},
+        {"fifo.bsd", "fifo.bsd: cannot be read: not a regular file"},
+        {"/dev/zero", "/dev/zero: cannot be read: not a regular file"},
+        {"big.bsd", "big.bsd: cannot be read: larger than 64 MiB"},
     };
+    ASSERT_EQ(::mkfifo("fifo.bsd", 0600), 0);
+    // Sparse: as large as it says without taking the disk.
+    std::ofstream("big.bsd").close();
+    ASSERT_EQ(::truncate("big.bsd", (off_t{64} << 20) + 1), 0);
     for (const auto& c : cases) {
         const BsdlDevice read = ReadBsdlFile(c.path);
         EXPECT_TRUE(read.Refused()) << c.path;
