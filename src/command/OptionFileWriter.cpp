@@ -34,12 +34,15 @@ StringBase DirectoryOf(const StringBase& path) {
 // Writes `line` as the only line of a new file beside `path` and renames it
 // over `path`, so `path` holds either its old content or the whole new line.
 // An existing file this process may not write is left alone, as a plain write
-// would have; a replaced regular file's permissions are kept. On any failure
-// the temporary file is removed and false returned.
+// would have, and so is a name that cannot be looked up; a replaced regular
+// file's permissions are kept. On any failure the temporary file is removed
+// and false returned.
 bool ReplaceWithLine(const StringBase& path, const StringBase& line) {
-    if (Port::File::exists(path) && !Port::File::writable(path)) return false;
     unsigned permissions = 0666;
-    const bool keepPermissions = Port::File::permissions(path, &permissions) == 0;
+    const Port::File::Found found = Port::File::lookup(path, &permissions);
+    if (found == Port::File::FOUND_UNKNOWN) return false;
+    if (found != Port::File::FOUND_NOTHING && !Port::File::writable(path)) return false;
+    const bool keepPermissions = found == Port::File::FOUND_REGULAR;
 
     const StringBase directory = DirectoryOf(path);
     detail::RemoveStaleTemporaries(directory);

@@ -24,11 +24,11 @@ namespace fs = std::filesystem;
 
 // Fault injection: the calls the writer makes only for the option file are
 // taken over here. While a fault is armed its call fails with EIO on the
-// descriptors it names; the calls are logged while a log is set. Every other
-// call goes on to the system.
+// descriptors or the name it names; the calls are logged while a log is set.
+// Every other call goes on to the system.
 namespace {
 
-enum class Fault { NONE, CHMOD_TEMPORARY, SYNC_TEMPORARY, CLOSE_TEMPORARY, SYNC_DIRECTORY };
+enum class Fault { NONE, STAT_OPTION_FILE, CHMOD_TEMPORARY, SYNC_TEMPORARY, CLOSE_TEMPORARY, SYNC_DIRECTORY };
 
 std::atomic<Fault> armedFault{Fault::NONE};
 std::vector<std::string>* callLog = nullptr;
@@ -69,6 +69,15 @@ Function Next(const char* name) {
 }
 
 }  // namespace
+
+extern "C" __attribute__((visibility("default"))) int stat(const char* path, struct stat* status) noexcept {
+    static const auto next = Next<int (*)(const char*, struct stat*)>("stat");
+    if (armedFault.load() == Fault::STAT_OPTION_FILE && fs::path(path).filename() == "jvd_zl_0.opt") {
+        errno = EIO;
+        return -1;
+    }
+    return next(path, status);
+}
 
 extern "C" __attribute__((visibility("default"))) int fsync(int descriptor) {
     static const auto next = Next<int (*)(int)>("fsync");
@@ -303,6 +312,9 @@ void LowerLimit(int resource, rlim_t limit) {
 }
 
 const WriteFault kFaults[] = {
+    // Whether it may be replaced and with which permissions is not known.
+    {"the option file cannot be looked up", [](const fs::path&) { armedFault = Fault::STAT_OPTION_FILE; },
+     [] { armedFault = Fault::NONE; }, "4 'Error Opening File'", false},
     {"temporary file cannot be created: no descriptor left",
      [](const fs::path&) { LowerLimit(RLIMIT_NOFILE, 0); }, [] { ::setrlimit(RLIMIT_NOFILE, &savedLimit); },
      "4 'Error Opening File'", false},

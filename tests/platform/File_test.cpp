@@ -248,27 +248,27 @@ TEST(File, CreatedFilesTakeTheirPermissions) {
     EXPECT_EQ(ReadRaw("masked"), "line\n");
 
     unsigned permissions = 0;
-    ASSERT_EQ(File::permissions("masked", &permissions), 0);
+    ASSERT_EQ(File::lookup("masked", &permissions), File::FOUND_REGULAR);
     EXPECT_EQ(permissions, 0644u);
-    ASSERT_EQ(File::permissions("exact", &permissions), 0);
+    ASSERT_EQ(File::lookup("exact", &permissions), File::FOUND_REGULAR);
     EXPECT_EQ(permissions, 0664u);
 }
 
-TEST(File, ExistsWritablePermissions) {
+TEST(File, LookupAndWritable) {
     TempWorkDir dir(false);
     WriteRaw("file", "x");
     ASSERT_EQ(::chmod("file", 0640), 0);
     std::filesystem::create_symlink("file", "link");
     std::filesystem::create_symlink("absent", "dangling");
+    std::filesystem::create_symlink("loop", "loop");
     std::filesystem::create_directory("folder");
     unsigned permissions = 0;
-    EXPECT_EQ(File::permissions("link", &permissions), 0);
+    EXPECT_EQ(File::lookup("link", &permissions), File::FOUND_REGULAR);
     EXPECT_EQ(permissions, 0640u);
-    EXPECT_EQ(File::permissions("folder", &permissions), -1);
-    EXPECT_EQ(File::permissions("dangling", &permissions), -1);
-    EXPECT_TRUE(File::exists("link"));
-    EXPECT_TRUE(File::exists("folder"));
-    EXPECT_FALSE(File::exists("dangling"));
+    EXPECT_EQ(File::lookup("folder"), File::FOUND_OTHER);
+    EXPECT_EQ(File::lookup("dangling"), File::FOUND_NOTHING);
+    EXPECT_EQ(File::lookup("loop"), File::FOUND_NOTHING);
+    EXPECT_EQ(File::lookup("file/below"), File::FOUND_NOTHING);
     EXPECT_TRUE(File::writable("file"));
     EXPECT_FALSE(File::writable("absent"));
 }

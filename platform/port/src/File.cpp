@@ -217,20 +217,18 @@ int File::remove(const StringBase& path) {
     return ::unlink(path.GetString()) == 0 ? 0 : -1;
 }
 
-bool File::exists(const StringBase& path) {
+File::Found File::lookup(const StringBase& path, unsigned* permissions) {
     struct stat status;
-    return !path.IsEmpty() && ::stat(path.GetString(), &status) == 0;
+    if (path.IsEmpty()) return FOUND_NOTHING;
+    if (::stat(path.GetString(), &status) != 0)
+        return Absent(errno) || errno == ELOOP ? FOUND_NOTHING : FOUND_UNKNOWN;
+    if (!S_ISREG(status.st_mode)) return FOUND_OTHER;
+    if (permissions != nullptr) *permissions = static_cast<unsigned>(status.st_mode & 0777);
+    return FOUND_REGULAR;
 }
 
 bool File::writable(const StringBase& path) {
     return !path.IsEmpty() && ::access(path.GetString(), W_OK) == 0;
-}
-
-int File::permissions(const StringBase& path, unsigned* permissions) {
-    struct stat status;
-    if (path.IsEmpty() || ::stat(path.GetString(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
-    if (permissions != nullptr) *permissions = static_cast<unsigned>(status.st_mode & 0777);
-    return 0;
 }
 
 int File::listDirectory(const StringBase& path, std::vector<StringBase>* names) {

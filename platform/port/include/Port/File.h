@@ -86,13 +86,18 @@ public:
     static int rename(const StringBase& from, const StringBase& to);
     // Removes a name that is not a directory. 0 on success, -1 on failure.
     static int remove(const StringBase& path);
-    // True when something is there by that name, a symbolic link followed.
-    static bool exists(const StringBase& path);
+    // What a name leads to, a symbolic link followed.
+    enum Found {
+        FOUND_NOTHING = 0,  // no such name, or a link that leads nowhere
+        FOUND_REGULAR,      // a regular file
+        FOUND_OTHER,        // a directory, FIFO, device or socket
+        FOUND_UNKNOWN       // the name could not be looked up (an I/O error, no permission)
+    };
+    // Looks `path` up; for a regular file `permissions`, when given, is set to
+    // its permission bits.
+    static Found lookup(const StringBase& path, unsigned* permissions = nullptr);
     // True when this process may write the existing file `path`.
     static bool writable(const StringBase& path);
-    // The permission bits of an existing regular file (a symbolic link is
-    // followed): 0 with `permissions` set, -1 when there is no such file.
-    static int permissions(const StringBase& path, unsigned* permissions);
     // The names in a directory, "." and ".." left out. 0 on success, -1 on failure.
     static int listDirectory(const StringBase& path, std::vector<StringBase>* names);
     // Asks the system to put the directory's entries on disk. 0 on success, -1 on failure.
