@@ -1,9 +1,12 @@
 #include <Port/Memory.h>
 #include <Port/Numbers.h>
+#include <Port/StringBase.h>
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 TEST(Numbers, Strtoui32) {
@@ -39,6 +42,56 @@ TEST(Numbers, Strtoui32) {
         EXPECT_EQ(Port::strtoui32(c.text, nullptr, c.base), c.value) << c.text;
     }
     EXPECT_EQ(Port::strtoui32(nullptr, nullptr, 0), 0u);
+}
+
+// A view is read as if it ended in a NUL: what follows it in memory, digits
+// or blanks, is not read.
+TEST(Numbers, ViewConversionsStopWhereTheViewEnds) {
+    const std::vector<std::string> texts = {
+        "0",
+        "00",
+        "7",
+        "999999999",
+        "4294967295",
+        "4294967296",
+        "0x0",
+        "0xffffffff",
+        "0XABCDEF01",
+        "0x1ffffffff",
+        "0x",
+        "0xg",
+        "010",
+        "08",
+        "+5",
+        "-5",
+        " 5",
+        "\t5",
+        "\r",
+        "\n",
+        "12ab",
+        "",
+        "-",
+        "0x7fffffff",
+        "-2147483649",
+        "2147483648",
+        std::string(100, '9'),
+    };
+    for (const std::string& text : texts) {
+        for (const char* after : {"", "1234", " 55", "\t0x9"}) {
+            const std::string memory = text + after;
+            const std::string_view view(memory.data(), text.size());
+            EXPECT_EQ(Port::strtoui32(view), Port::strtoui32(text.c_str(), nullptr, 0))
+                << text << "|" << after;
+            EXPECT_EQ(Port::strtoi32(view), Port::strtoi32(text.c_str())) << text << "|" << after;
+            unsigned fromView = 1;
+            unsigned fromText = 2;
+            EXPECT_EQ(Port::ReadUINT32(view, &fromView),
+                      Port::StringBase(text.c_str())
+                          .GetUINT32(Port::Port_Range(0, static_cast<int>(text.size())), &fromText))
+                << text;
+            EXPECT_EQ(fromView, fromText) << text << "|" << after;
+        }
+    }
 }
 
 TEST(Numbers, Strtoi32) {

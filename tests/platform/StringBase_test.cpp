@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using Port::Port_Range;
@@ -210,6 +211,36 @@ TEST(StringBase, FormatAnyLength) {
     const std::string longText(10000, 'q');
     EXPECT_EQ(Str(StringBase::doFormat("<%s>", longText.c_str())), "<" + longText + ">");
     EXPECT_EQ(Str(StringBase::doFormat("%s", "")), "");
+}
+
+TEST(StringBase, AppendFormatWritesIntoTheText) {
+    StringBase text("prefix-connect");
+    text.Remove(Port_Range(0, 7));
+    text.AppendFormat(" frequency %d -%s 0x%x", -5, "cable", 0xABCDu);
+    EXPECT_EQ(Str(text), "connect frequency -5 -cable 0xabcd");
+    const std::string longText(1000, 'q');
+    text.AppendFormat(" <%s>", longText.c_str());
+    EXPECT_EQ(Str(text), "connect frequency -5 -cable 0xabcd <" + longText + ">");
+    text.AppendFormat("%s", "");
+    EXPECT_EQ(text.GetLength(), 34u + 3u + longText.size());
+}
+
+TEST(StringBase, AssignFromAViewOfAnyText) {
+    StringBase text("abcdef");
+    text.Assign(text.GetView().substr(2, 3));  // a part of itself
+    EXPECT_EQ(Str(text), "cde");
+    text.Assign(text.GetView());
+    EXPECT_EQ(Str(text), "cde");
+    text.Remove(Port_Range(0, 1));
+    EXPECT_EQ(text.GetView(), "de");
+    text.Assign(std::string_view());
+    EXPECT_EQ(Str(text), "");
+    const std::string other = "x y\tz";
+    text.Assign(other);
+    EXPECT_EQ(Str(text), other);
+    StringBase copy("old value that is long enough for the heap");
+    copy = text;
+    EXPECT_EQ(Str(copy), other);
 }
 
 TEST(StringBase, GetUINT32) {

@@ -3,25 +3,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+
+#include "FormatInto.h"
 
 namespace Port {
 namespace {
-
-std::string FormatText(const char* format, std::va_list args) {
-    if (format == nullptr) return std::string();
-    std::va_list again;
-    va_copy(again, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, args);
-    std::string text;
-    if (needed > 0) {
-        std::vector<char> buffer(static_cast<std::size_t>(needed) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, again);
-        text.assign(buffer.data(), static_cast<std::size_t>(needed));
-    }
-    va_end(again);
-    return text;
-}
 
 void WriteErrorLine(const char* product, const char* sourceFile, unsigned line, const char* /*revision*/,
                     const char* text) {
@@ -30,16 +16,15 @@ void WriteErrorLine(const char* product, const char* sourceFile, unsigned line, 
     std::fprintf(stderr, "%s %s:%u: %s%s", product, sourceFile, line, text, endsLine ? "" : "\n");
 }
 
-void DropTrace(const char* /*text*/) {}
-
 // Function-local statics: usable from other libraries' static initialisers.
 Port_MsgManData::ErrorHandler& ErrorHandlerSlot() {
     static Port_MsgManData::ErrorHandler handler = WriteErrorLine;
     return handler;
 }
 
+// Empty while traces are dropped, so nothing is formatted for them.
 Port_MsgManData::TraceHandler& TraceHandlerSlot() {
-    static Port_MsgManData::TraceHandler handler = DropTrace;
+    static Port_MsgManData::TraceHandler handler;
     return handler;
 }
 
@@ -60,30 +45,29 @@ Port_MsgManData Port_MsgManData::createObject(const char* product, const char* s
 }
 
 void Port_MsgManData::issueError(const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    const std::string text = FormatText(format, args);
-    va_end(args);
     // A copy, so a handler may replace itself while it runs.
     const ErrorHandler handler = ErrorHandlerSlot();
-    handler(product_.c_str(), sourceFile_.c_str(), line_, revision_.c_str(), text.c_str());
+    std::va_list args;
+    va_start(args, format);
+    detail::FormatInto(format, args, [&](const char* text, unsigned) {
+        handler(product_.c_str(), sourceFile_.c_str(), line_, revision_.c_str(), text);
+    });
+    va_end(args);
 }
 
 void Port_MsgManData::debugStub(const char* format, ...) {
+    if (!TraceHandlerSlot()) return;
+    const TraceHandler handler = TraceHandlerSlot();
     std::va_list args;
     va_start(args, format);
-    const std::string text = FormatText(format, args);
+    detail::FormatInto(format, args, [&handler](const char* text, unsigned) { handler(text); });
     va_end(args);
-    const TraceHandler handler = TraceHandlerSlot();
-    handler(text.c_str());
 }
 
 void Port_MsgManData::SetErrorHandler(ErrorHandler handler) {
     ErrorHandlerSlot() = handler ? std::move(handler) : ErrorHandler(WriteErrorLine);
 }
 
-void Port_MsgManData::SetTraceHandler(TraceHandler handler) {
-    TraceHandlerSlot() = handler ? std::move(handler) : TraceHandler(DropTrace);
-}
+void Port_MsgManData::SetTraceHandler(TraceHandler handler) { TraceHandlerSlot() = std::move(handler); }
 
 }  // namespace Port

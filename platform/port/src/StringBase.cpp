@@ -1,12 +1,15 @@
+#include <Port/Numbers.h>
 #include <Port/StringBase.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <vector>
+
+#include "FormatInto.h"
 
 namespace Port {
 namespace {
@@ -30,6 +33,16 @@ int CompareBytes(const char* a, std::size_t aLength, const char* b, std::size_t 
     return aLength < bLength ? -1 : 1;
 }
 
+// As CompareBytes, with `b` ending at its NUL: one pass, no strlen.
+int CompareWithTerminated(const char* a, std::size_t aLength, const char* b, CompareType mode) {
+    for (std::size_t i = 0;; ++i) {
+        if (i == aLength) return b[i] == '\0' ? 0 : -1;
+        if (b[i] == '\0') return 1;
+        const int diff = Fold(a[i], mode) - Fold(b[i], mode);
+        if (diff != 0) return diff;
+    }
+}
+
 // The part of a text of `length` characters that `range` covers: their intersection.
 struct Clipped {
     std::size_t offset;
@@ -43,13 +56,10 @@ Clipped Clip(const Port_Range& range, std::size_t length) {
     return {static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)};
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
+bool PointsInto(const char* text, const std::string& buffer) {
+    const char* begin = buffer.data();
+    return std::greater_equal<const char*>()(text, begin) &&
+           std::less_equal<const char*>()(text, begin + buffer.size());
 }
 
 }  // namespace
@@ -69,11 +79,7 @@ StringBase::StringBase(StringBase&& other) noexcept
 StringBase::~StringBase() = default;
 
 StringBase& StringBase::operator=(const StringBase& other) {
-    if (this != &other) {
-        std::string copy(other.GetString(), other.GetLength());
-        buffer_.swap(copy);
-        start_ = 0;
-    }
+    if (this != &other) Assign(other.GetView());
     return *this;
 }
 
@@ -88,10 +94,7 @@ StringBase& StringBase::operator=(StringBase&& other) noexcept {
 }
 
 StringBase& StringBase::operator=(const char* text) {
-    // `text` may point into this text, so build the new value apart first.
-    std::string copy(text != nullptr ? text : "");
-    buffer_.swap(copy);
-    start_ = 0;
+    Assign(text != nullptr ? std::string_view(text) : std::string_view());
     return *this;
 }
 
@@ -102,10 +105,7 @@ StringBase& StringBase::operator+=(const char* text) { return Append(text); }
 StringBase& StringBase::Append(const char* text, unsigned count) {
     if (text == nullptr || count == 0) return *this;
     const std::size_t length = count == npos ? std::strlen(text) : strnlen(text, count);
-    const char* begin = buffer_.data();
-    const bool aliases = std::greater_equal<const char*>()(text, begin) &&
-                         std::less_equal<const char*>()(text, begin + buffer_.size());
-    if (aliases) {
+    if (PointsInto(text, buffer_)) {
         const std::string copy(text, length);
         Compact();
         buffer_.append(copy);
@@ -117,6 +117,14 @@ StringBase& StringBase::Append(const char* text, unsigned count) {
 }
 
 StringBase& StringBase::Append(const StringBase& text) { return Append(text.GetString(), text.GetLength()); }
+
+StringBase& StringBase::AppendFormat(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    detail::FormatInto(format, args, [this](const char* text, unsigned length) { Append(text, length); });
+    va_end(args);
+    return *this;
+}
 
 void StringBase::Empty() {
     buffer_.clear();
@@ -132,8 +140,7 @@ int StringBase::Compare(const StringBase& text, CompareType mode) const {
 }
 
 int StringBase::Compare(const char* text, CompareType mode) const {
-    const char* other = text != nullptr ? text : "";
-    return CompareBytes(GetString(), GetLength(), other, std::strlen(other), mode);
+    return CompareWithTerminated(GetString(), GetLength(), text != nullptr ? text : "", mode);
 }
 
 unsigned StringBase::GetIndexOfString(const char* text, CompareType mode) const {
@@ -150,27 +157,25 @@ unsigned StringBase::GetIndexOfString(const char* text, CompareType mode) const 
 
 StringBase StringBase::doFormat(const char* format, ...) {
     StringBase result;
-    if (format == nullptr) return result;
     std::va_list args;
     va_start(args, format);
-    std::va_list again;
-    va_copy(again, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, args);
+    detail::FormatInto(format, args,
+                       [&result](const char* text, unsigned length) { result.Append(text, length); });
     va_end(args);
-    if (needed > 0) {
-        std::vector<char> text(static_cast<std::size_t>(needed) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
-        result.Append(text.data(), static_cast<unsigned>(needed));
-    }
-    va_end(again);
     return result;
 }
 
 bool StringBase::NextTokenRange(Port_Range& range, const char* delimiters, ParseType type) const {
     const char* text = GetString();
     const std::size_t length = GetLength();
-    const char* delims = delimiters != nullptr ? delimiters : "";
-    const auto isDelimiter = [delims](char c) { return std::strchr(delims, c) != nullptr; };
+    // One look-up per character; the terminating NUL counts as a delimiter,
+    // as strchr finds it.
+    std::array<bool, 256> delimiting{};
+    delimiting[0] = true;
+    for (const char* d = delimiters != nullptr ? delimiters : ""; *d != '\0'; ++d) {
+        delimiting[static_cast<unsigned char>(*d)] = true;
+    }
+    const auto isDelimiter = [&delimiting](char c) { return delimiting[static_cast<unsigned char>(c)]; };
 
     const bool fromStart = range.IsFromStart();
     std::size_t pos = 0;
@@ -196,8 +201,17 @@ bool StringBase::NextTokenRange(Port_Range& range, const char* delimiters, Parse
 
 void StringBase::Assign(const StringBase& source, const Port_Range& range) {
     const Clipped part = Clip(range, source.GetLength());
-    std::string copy(source.GetString() + part.offset, part.count);
-    buffer_.swap(copy);
+    Assign(source.GetView().substr(part.offset, part.count));
+}
+
+void StringBase::Assign(std::string_view text) {
+    // Keeps the buffer's capacity; a part of this text is copied out first.
+    if (!text.empty() && PointsInto(text.data(), buffer_)) {
+        const std::string copy(text);
+        buffer_.assign(copy);
+    } else {
+        buffer_.assign(text.data(), text.size());
+    }
     start_ = 0;
 }
 
@@ -214,25 +228,7 @@ void StringBase::Remove(const Port_Range& range) {
 
 bool StringBase::GetUINT32(const Port_Range& range, unsigned* value) const {
     const Clipped part = Clip(range, GetLength());
-    const char* pos = GetString() + part.offset;
-    const char* end = pos + part.count;
-    while (pos < end && IsBlank(*pos)) ++pos;
-
-    unsigned base = 10;
-    if (end - pos > 2 && pos[0] == '0' && (pos[1] == 'x' || pos[1] == 'X') && DigitValue(pos[2]) < 16) {
-        base = 16;
-        pos += 2;
-    }
-    std::uint64_t number = 0;
-    bool anyDigit = false;
-    for (; pos < end; ++pos) {
-        const int digit = DigitValue(*pos);
-        if (digit >= static_cast<int>(base)) break;
-        anyDigit = true;
-        number = std::min<std::uint64_t>(number * base + static_cast<unsigned>(digit), 0x100000000ull);
-    }
-    if (value != nullptr) *value = static_cast<unsigned>(std::min<std::uint64_t>(number, 0xFFFFFFFFu));
-    return anyDigit;
+    return ReadUINT32(GetView().substr(part.offset, part.count), value);
 }
 
 void StringBase::Compact() {

@@ -2,6 +2,8 @@
 
 #include <Port/Export.h>
 
+#include <string_view>
+
 namespace Port {
 
 // Like C's strtoul on a 32-bit unsigned long: magnitudes beyond 0xFFFFFFFF give
@@ -13,5 +15,15 @@ PORT_API unsigned strtoui32(const char* text, char** end, int base);
 // leading 0 octal, otherwise decimal (leading blanks and one sign allowed).
 // Values beyond 32 bits are clipped to the int range; no digits give 0.
 PORT_API int strtoi32(const char* text);
+
+// The same two conversions of a text that ends where the view ends, whatever
+// follows it in memory.
+PORT_API unsigned strtoui32(std::string_view text);
+PORT_API int strtoi32(std::string_view text);
+
+// Reads an unsigned number: optional leading blanks, then "0x"/"0X" and hex
+// digits, or decimal digits; stops at the first other character. No digits
+// give 0 and false. Values beyond 32 bits saturate at 0xFFFFFFFF.
+PORT_API bool ReadUINT32(std::string_view text, unsigned* value);
 
 }  // namespace Port

@@ -4,6 +4,7 @@
 #include <Port/Range.h>
 
 #include <string>
+#include <string_view>
 
 namespace Port {
 
@@ -36,12 +37,22 @@ public:
     // Appends `count` bytes of `text` (npos: up to its terminating NUL).
     StringBase& Append(const char* text, unsigned count = npos);
     StringBase& Append(const StringBase& text);
+    // Appends printf-style, straight into this text.
+    StringBase& AppendFormat(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
     void Empty();
 
     // Never null; an empty text gives "".
     const char* GetString() const;
     unsigned GetLength() const;
     bool IsEmpty() const { return GetLength() == 0; }
+    // The characters, without the terminating NUL; valid until the text changes.
+    std::string_view GetView() const {
+        return std::string_view(buffer_.data() + start_, buffer_.size() - start_);
+    }
 
     // 0 when equal, negative/positive like strcmp otherwise.
     int Compare(const StringBase& text, CompareType mode) const;
@@ -64,6 +75,8 @@ public:
 
     // This text becomes the part of `source` inside `range` (clipped to it).
     void Assign(const StringBase& source, const Port_Range& range);
+    // This text becomes `text`, which may be a part of this text.
+    void Assign(std::string_view text);
     // Deletes the part inside `range` (clipped to the text).
     void Remove(const Port_Range& range);
 
