@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+
+// The number of calls of the global operator new (every form) in this program
+// so far. Linking AllocationCounter.cpp into a program replaces the global
+// allocation functions with counting ones.
+std::size_t AllocationCount();
+
+// Counts the allocations made while it lives.
+class AllocationsDuring {
+public:
+    AllocationsDuring() : start_(AllocationCount()) {}
+    std::size_t Count() const { return AllocationCount() - start_; }
+
+private:
+    std::size_t start_;
+};
