@@ -3,6 +3,8 @@
 #include <RykDebugDialog/Engine.h>
 #include <RykDebugDialog/Export.h>
 
+#include <string_view>
+
 namespace RykDebugDialog {
 
 // What the library knows of one cable type. The catalogue is fixed data; every
@@ -30,5 +32,6 @@ RYKDBG_API const CableSpec& FindCableSpec(Engine::CableType type);
 
 // The entry that a command names by `keyword` (letter case ignored); null when none.
 RYKDBG_API const CableSpec* FindCableSpecByKeyword(const char* keyword);
+RYKDBG_API const CableSpec* FindCableSpecByKeyword(std::string_view keyword);
 
 }  // namespace RykDebugDialog

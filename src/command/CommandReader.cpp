@@ -5,8 +5,8 @@
 #include <Port/Numbers.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
 
-#include <cstring>
-#include <iterator>
+#include <string>
+#include <utility>
 
 #include "ReaderSteps.h"
 
@@ -16,7 +16,9 @@ namespace {
 using Parser = JvdOption_Parser;
 using Steps = Parser::ReadSteps;
 using Text = Port::StringBase;
-using ListReader = Parser::PARSER_RETURN (*)(Text& text, EngineImp& engine);
+using Reading = detail::CommandReading;
+using detail::StopWords;
+using ListReader = Parser::PARSER_RETURN (*)(Reading& r);
 
 // What a target word sets in a record without a database.
 struct Identity {
@@ -32,8 +34,7 @@ const Identity kCortexA9 = {true, ProcessorInfo::ARCH_ARM, ProcessorInfo::PROC_C
 
 // One connection word of a target.
 struct ConnectionWord {
-    const char* target;
-    const char* word;
+    std::string_view keyword;
     const char* trace;
     Engine::ConnectionType connection;
     bool connectionBeforeRest;
@@ -41,6 +42,7 @@ struct ConnectionWord {
     ListReader rest;
     Identity late;
 };
+using ConnectionWords = detail::KeywordIndex<ConnectionWord>;
 
 void SetIdentity(ProcessorInfoImp& record, const Identity& identity) {
     if (!identity.given) return;
@@ -49,39 +51,54 @@ void SetIdentity(ProcessorInfoImp& record, const Identity& identity) {
 }
 
 // After "zl sim": at most "-memsize" and its value; nothing after it is read.
-Parser::PARSER_RETURN ReadSimulatorMemory(Text& text, EngineImp& engine) {
-    Text option;
-    if (Steps::NextTokenInto(text, option) != Parser::PARSER_OPTION) return Parser::PARSER_OK;
-    if (!detail::SameWord(option, "-memsize")) return Parser::PARSER_ERROR;
-    Text value;
-    if (Steps::NextTokenInto(text, value) == Parser::PARSER_END) {
+Parser::PARSER_RETURN ReadSimulatorMemory(Reading& r) {
+    static constexpr std::string_view kMemsize = "-memsize";
+    std::string_view option;
+    if (r.Next(option) != Parser::PARSER_OPTION) return Parser::PARSER_OK;
+    r.EnterClause(option);
+    if (!detail::SameWord(option, kMemsize)) {
+        r.Refuse(ReadStop::UNKNOWN_OPTION, option, StopWords().Accepted(kMemsize));
+        return Parser::PARSER_ERROR;
+    }
+    std::string_view value;
+    if (r.Next(value) == Parser::PARSER_END) {
         Port::Port_MsgManData::createObject("QMV", "../s/RykDebugDialog_Parser", __LINE__,
                                             "$Revision: 1.1.2.6 $")
             .issueError("Parameter %s needs a value", "-memsize");
+        r.Refuse(ReadStop::MISSING_VALUE, r.End(), StopWords().Keyword(kMemsize));
         return Parser::PARSER_ERROR;
     }
-    engine.current->simMemSize = Port::strtoui32(value.GetString(), nullptr, 0);
+    r.Record().simMemSize = Port::strtoui32(value);
     return Parser::PARSER_OK;
 }
 
-Parser::PARSER_RETURN ReadConnection(Text& text, EngineImp& engine, const char* target,
-                                     const ConnectionWord* words, std::size_t count) {
-    Text word;
-    if (Steps::NextTokenInto(text, word) == Parser::PARSER_END) return Parser::PARSER_ERROR;
-    const ConnectionWord* row = nullptr;
-    for (std::size_t i = 0; i < count && row == nullptr; ++i) {
-        if (std::strcmp(words[i].target, target) == 0 && detail::SameWord(word, words[i].word))
-            row = &words[i];
+// Reads the connection word of a target whose word was the last token read.
+Parser::PARSER_RETURN ReadConnection(Reading& r, const ConnectionWords& words) {
+    const std::string_view target = r.Last();
+    std::string_view word;
+    if (r.Next(word) == Parser::PARSER_END) {
+        r.Refuse(ReadStop::MISSING_CONNECTION, r.End(),
+                 StopWords().Keyword(target).Accepted(detail::JoinKeywords(words)));
+        return Parser::PARSER_ERROR;
     }
-    if (row == nullptr) return Parser::PARSER_ERROR;
+    const ConnectionWord* row = words.Find(word);
+    if (row == nullptr) {
+        r.Refuse(ReadStop::UNKNOWN_CONNECTION, word,
+                 StopWords().Keyword(target).Accepted(detail::JoinKeywords(words)));
+        return Parser::PARSER_ERROR;
+    }
 
     Port::Port_MsgManData::debugStub("%s", row->trace);
-    ProcessorInfoImp& record = *engine.current;
-    const bool withDatabase = detail::HasDatabase(engine);
-    if (withDatabase && (record.supportedConnections & row->connection) == 0) return Parser::PARSER_ERROR;
+    ProcessorInfoImp& record = r.Record();
+    const bool withDatabase = detail::HasDatabase(r.engine);
+    if (withDatabase && (record.supportedConnections & row->connection) == 0) {
+        r.Refuse(ReadStop::UNSUPPORTED_CONNECTION, word,
+                 StopWords().Keyword(target).What(Steps::OfferedConnections(r, target)));
+        return Parser::PARSER_ERROR;
+    }
     if (!withDatabase) SetIdentity(record, row->early);
     if (row->connectionBeforeRest) record.connectionType = row->connection;
-    if (row->rest(text, engine) == Parser::PARSER_ERROR) return Parser::PARSER_ERROR;
+    if (row->rest(r) == Parser::PARSER_ERROR) return Parser::PARSER_ERROR;
     record.connectionType = row->connection;
     if (!withDatabase) {
         record.supportedConnections |= row->connection;
@@ -92,59 +109,92 @@ Parser::PARSER_RETURN ReadConnection(Text& text, EngineImp& engine, const char* 
 
 // --- serial settings ---
 
-using SerialAction = Parser::PARSER_RETURN (*)(ProcessorInfoImp& record, const Text& value);
+using SerialAction = Parser::PARSER_RETURN (*)(Reading& r, std::string_view value);
 
 struct SerialOption {
-    const char* option;
+    std::string_view keyword;
     SerialAction action;
 };
 
 struct NamedStub {
-    const char* name;
+    std::string_view keyword;
     Engine::StubType type;
 };
 
 const NamedStub kStubTypes[] = {{"jtag", Engine::STUB_JTAG}, {"serial", Engine::STUB_SERIAL}};
+const detail::KeywordIndex kStubTypeIndex(kStubTypes);
 
 const SerialOption kSerialOptions[] = {
     {"-comm",
-     [](ProcessorInfoImp& r, const Text& v) {
-         for (const NamedStub& stub : kStubTypes) {
-             if (detail::SameWord(v, stub.name)) {
-                 r.stubType = stub.type;
-                 return Parser::PARSER_OK;
-             }
+     [](Reading& r, std::string_view v) {
+         const NamedStub* stub = kStubTypeIndex.Find(v);
+         if (stub == nullptr) {
+             r.Refuse(
+                 ReadStop::BAD_VALUE, v,
+                 StopWords().Keyword("-comm").What("stub type").Accepted(detail::JoinKeywords(kStubTypes)));
+             return Parser::PARSER_ERROR;
          }
-         return Parser::PARSER_ERROR;
+         r.Record().stubType = stub->type;
+         return Parser::PARSER_OK;
      }},
     {"-port",
-     [](ProcessorInfoImp& r, const Text& v) {
-         r.stubSerialPort = v;
+     [](Reading& r, std::string_view v) {
+         r.Record().stubSerialPort.Assign(v);
          return Parser::PARSER_OK;
      }},
     {"-baud",
-     [](ProcessorInfoImp& r, const Text& v) {
-         r.stubBaudRate = static_cast<int>(detail::IntegerValue(v));
+     [](Reading& r, std::string_view v) {
+         r.Record().stubBaudRate = static_cast<int>(detail::IntegerValue(v));
          return Parser::PARSER_OK;
      }},
     {"-timeout",
-     [](ProcessorInfoImp& r, const Text& v) {
-         r.stubTimeout = detail::IntegerValue(v);
+     [](Reading& r, std::string_view v) {
+         r.Record().stubTimeout = detail::IntegerValue(v);
          return Parser::PARSER_OK;
      }},
 };
+const detail::KeywordIndex kSerialOptionIndex(kSerialOptions);
 
 // --- stream-link clause ---
 
-const char* const kStreamLinkTypes[] = {"m", "s", "ms"};
+struct StreamLinkType {
+    std::string_view keyword;
+};
+
+const StreamLinkType kStreamLinkTypes[] = {{"m"}, {"s"}, {"ms"}};
+const detail::KeywordIndex kStreamLinkTypeIndex(kStreamLinkTypes);
+
+using StreamLinkAction = Parser::PARSER_RETURN (*)(Reading& r, std::string_view value);
+
+struct StreamLinkKeyword {
+    std::string_view keyword;
+    StreamLinkAction action;
+};
+
+const StreamLinkKeyword kStreamLinkKeywords[] = {
+    {"port", [](Reading&, std::string_view) { return Parser::PARSER_OK; }},
+    {"type",
+     [](Reading& r, std::string_view v) {
+         if (kStreamLinkTypeIndex.Find(v) != nullptr) return Parser::PARSER_OK;
+         detail::SetReaderError(r.engine, Text::doFormat("UNKNOWN Parameter '%s' for  option 'type'",
+                                                         detail::TextOf(v).GetString()));
+         r.Refuse(ReadStop::BAD_VALUE, v,
+                  StopWords()
+                      .Keyword("type")
+                      .What("stream-link type")
+                      .Accepted(detail::JoinKeywords(kStreamLinkTypes)));
+         return Parser::PARSER_ERROR;
+     }},
+};
+const detail::KeywordIndex kStreamLinkKeywordIndex(kStreamLinkKeywords);
 
 // Options that take nothing.
-Parser::PARSER_RETURN NoValueOption(Text& text, EngineImp&, const Text&) { return Steps::NextToken(text); }
+Parser::PARSER_RETURN NoValueOption(Reading& r, std::string_view) { return r.Skip(); }
 
-// --- command words ---
+// --- command words and targets ---
 
 struct CommandWord {
-    const char* word;
+    std::string_view keyword;
     bool virtualPlatform;
     bool inOptionFile;
 };
@@ -155,183 +205,256 @@ const CommandWord kCommandWords[] = {
     {"vpconnect", true, true},
     {"qvpconnect", true, false},
 };
+const detail::KeywordIndex kCommandWordIndex(kCommandWords);
+
+struct Target {
+    std::string_view keyword;
+    ListReader reader;
+    bool inOptionFile;
+};
+
+const Target kTargets[] = {
+    {"zl", &Steps::ZorlinTarget, true},  {"ppc", &Steps::PowerPcTarget, true},
+    {"arm", &Steps::ArmTarget, true},    {"zdm", &Steps::DebugModuleTarget, false},
+    {"qmtc", &Steps::QmtcTarget, false},
+};
+const detail::KeywordIndex kTargetIndex(kTargets);
 
 const char* const kUnknownOption = "UNKNOWN Option '%s'";
 
 // Connection words of the targets "zl", "ppc" and "arm".
-const ConnectionWord kConnectionWords[] = {
-    {"zl", "sim", "Zorlin SIM Options\n", Engine::CONN_SIM, true, kNoIdentity, &ReadSimulatorMemory, kZorlin},
-    {"zl", "stub", "Zorlin Stub Options\n", Engine::CONN_STUB, false, kNoIdentity, &Parser::parse_options,
-     kZorlin},
-    {"zl", "zdm", "Zorlin ZDM Options\n", Engine::CONN_HW, false, kNoIdentity, &Parser::parse_options,
-     kZorlin},
-    {"ppc", "sim", "PPC SIM Options\n", Engine::CONN_SIM, false, kPowerPc, &Steps::PpcSimulatorList,
-     kNoIdentity},
-    {"ppc", "hw", "PPC HW Options\n", Engine::CONN_HW, false, kPowerPc, &Parser::parse_options, kNoIdentity},
-    {"arm", "hw", "ARM HW Options\n", Engine::CONN_HW, false, kNoIdentity, &Parser::parse_options, kCortexA9},
+const ConnectionWord kZorlinWords[] = {
+    {"sim", "Zorlin SIM Options\n", Engine::CONN_SIM, true, kNoIdentity, &ReadSimulatorMemory, kZorlin},
+    {"stub", "Zorlin Stub Options\n", Engine::CONN_STUB, false, kNoIdentity, &Steps::GeneralList, kZorlin},
+    {"zdm", "Zorlin ZDM Options\n", Engine::CONN_HW, false, kNoIdentity, &Steps::GeneralList, kZorlin},
+};
+const ConnectionWord kPowerPcWords[] = {
+    {"sim", "PPC SIM Options\n", Engine::CONN_SIM, false, kPowerPc, &Steps::PpcSimulatorList, kNoIdentity},
+    {"hw", "PPC HW Options\n", Engine::CONN_HW, false, kPowerPc, &Steps::GeneralList, kNoIdentity},
+};
+const ConnectionWord kArmWords[] = {
+    {"hw", "ARM HW Options\n", Engine::CONN_HW, false, kNoIdentity, &Steps::GeneralList, kCortexA9},
+};
+const ConnectionWords kZorlinWordIndex(kZorlinWords);
+const ConnectionWords kPowerPcWordIndex(kPowerPcWords);
+const ConnectionWords kArmWordIndex(kArmWords);
+
+struct TargetConnections {
+    std::string_view keyword;
+    const ConnectionWords* words;
 };
 
-Parser::PARSER_RETURN ReadTarget(Text& text, EngineImp& engine, const char* target) {
-    return ReadConnection(text, engine, target, kConnectionWords, std::size(kConnectionWords));
-}
+const TargetConnections kTargetConnections[] = {
+    {"zl", &kZorlinWordIndex}, {"ppc", &kPowerPcWordIndex}, {"arm", &kArmWordIndex}};
+const detail::KeywordIndex kTargetConnectionIndex(kTargetConnections);
+
+const Steps::OptionEntry kGeneralOptions[] = {
+    {"-debugdevice", &Steps::DebugDeviceOption, Steps::Takes::Clause},
+    {"-pqlk", [](Reading& r, std::string_view) { return Steps::StreamLinkClause(r); }, Steps::Takes::Clause},
+    {"-quiet", &NoValueOption, Steps::Takes::Nothing},
+    {"-noattach", &NoValueOption, Steps::Takes::Nothing},
+    {"-writeonly", &NoValueOption, Steps::Takes::Nothing},
+    {"-cable", &Steps::CableOption, Steps::Takes::Clause},
+    {"-comm", &Steps::SerialSetting, Steps::Takes::Value},
+    {"-port", &Steps::SerialSetting, Steps::Takes::Value},
+    {"-baud", &Steps::SerialSetting, Steps::Takes::Value},
+    {"-timeout", &Steps::SerialSetting, Steps::Takes::Value},
+    {"-configdevice", &Steps::ConfigDeviceOption, Steps::Takes::Clause},
+    {"-sim", [](Reading& r, std::string_view) { return Steps::ModelsimList(r); }, Steps::Takes::Clause},
+    {"-bscan", &Steps::BscanOption, Steps::Takes::Value},
+};
+const Steps::OptionList kGeneralOptionIndex(kGeneralOptions);
+
+const Steps::OptionEntry kDebugModuleOptions[] = {
+    {"-uart",
+     [](Reading& r, std::string_view) {
+         r.Record().zdmUart = 1;
+         Port::Port_MsgManData::debugStub("ZDM Uart Option\n");
+         return r.Skip();
+     },
+     Steps::Takes::Nothing},
+    {"-bscan", &Steps::BscanOption, Steps::Takes::Value},
+    {"-debugdevice", &Steps::DebugDeviceOption, Steps::Takes::Clause},
+    {"-cable", &Steps::CableOption, Steps::Takes::Clause},
+    {"-configdevice", &Steps::ConfigDeviceOption, Steps::Takes::Clause},
+};
+const Steps::OptionList kDebugModuleOptionIndex(kDebugModuleOptions);
+
+const Steps::OptionEntry kQmtcOptions[] = {
+    {"-debugdevice", &Steps::DebugDeviceOption, Steps::Takes::Clause},
+    {"-cable", &Steps::CableOption, Steps::Takes::Clause},
+    {"-configdevice", &Steps::ConfigDeviceOption, Steps::Takes::Clause},
+};
+const Steps::OptionList kQmtcOptionIndex(kQmtcOptions);
 
 }  // namespace
 
-int JvdOption_Parser::ReadSteps::InterpretCommand(Text& command, EngineImp& engine, CommandSource source) {
-    struct Target {
-        const char* word;
-        ListReader reader;
-        bool inOptionFile;
-    };
-    static const Target kTargets[] = {
-        {"zl", &parse_zloptions, true},      {"ppc", &parse_ppcoptions, true},
-        {"arm", &parse_armoptions, true},    {"zdm", &parse_zdmoptions, false},
-        {"qmtc", &parse_qmtcoptions, false},
-    };
+int JvdOption_Parser::ReadSteps::InterpretCommand(const Text& command, EngineImp& engine,
+                                                  CommandSource source) {
     const bool fromFile = source == FROM_OPTION_FILE;
+    const auto accepted = [fromFile](const auto& entry) { return entry.inOptionFile || !fromFile; };
 
-    Text word;
-    if (get_token(command, word) == PARSER_END) return REFUSED;
-    const CommandWord* commandWord = nullptr;
-    for (const CommandWord& entry : kCommandWords) {
-        if (detail::SameWord(word, entry.word) && (entry.inOptionFile || !fromFile)) commandWord = &entry;
-    }
-    if (commandWord == nullptr) return REFUSED;
-
-    PARSER_RETURN result;
-    if (commandWord->virtualPlatform) {
-        result = parse_vpoptions(command, engine);
-    } else {
-        Text targetWord;
-        if (get_token(command, targetWord) == PARSER_END) return REFUSED;
-        const Target* target = nullptr;
-        for (const Target& entry : kTargets) {
-            if (detail::SameWord(targetWord, entry.word) && (entry.inOptionFile || !fromFile))
-                target = &entry;
+    Reading r(command.GetView(), engine, &engine.LastReadStop());
+    const PARSER_RETURN result = [&]() {
+        std::string_view word;
+        if (r.Next(word) == PARSER_END) {
+            r.Refuse(ReadStop::EMPTY_COMMAND, r.End(),
+                     StopWords().Accepted(detail::JoinKeywords(kCommandWords, accepted)));
+            return PARSER_ERROR;
         }
-        if (target == nullptr) return REFUSED;
-        result = target->reader(command, engine);
-    }
+        const CommandWord* commandWord = kCommandWordIndex.Find(word);
+        if (commandWord == nullptr || !accepted(*commandWord)) {
+            r.Refuse(ReadStop::UNKNOWN_COMMAND_WORD, word,
+                     StopWords().Accepted(detail::JoinKeywords(kCommandWords, accepted)));
+            return PARSER_ERROR;
+        }
+        if (commandWord->virtualPlatform) return VirtualPlatform(r);
+
+        std::string_view targetWord;
+        if (r.Next(targetWord) == PARSER_END) {
+            r.Refuse(ReadStop::MISSING_TARGET, r.End(),
+                     StopWords().Keyword(word).Accepted(detail::JoinKeywords(kTargets, accepted)));
+            return PARSER_ERROR;
+        }
+        const Target* target = kTargetIndex.Find(targetWord);
+        if (target == nullptr || !accepted(*target)) {
+            r.Refuse(ReadStop::UNKNOWN_TARGET, targetWord,
+                     StopWords().Keyword(word).Accepted(detail::JoinKeywords(kTargets, accepted)));
+            return PARSER_ERROR;
+        }
+        return target->reader(r);
+    }();
+    r.Finish();
     return result == PARSER_ERROR ? REFUSED : ACCEPTED;
 }
 
 int JvdOption_Parser::ReadJvdCommand(Port::StringBase command, EngineImp& engine) {
-    if (engine.current == nullptr) return ReadSteps::REFUSED;
-    engine.current->lastCommand = command;
-    return ReadSteps::InterpretCommand(command, engine, ReadSteps::FROM_COMMAND_STRING);
+    if (engine.current == nullptr) {
+        ReadSteps::Reading r(command.GetView(), engine, &engine.LastReadStop());
+        r.Refuse(ReadStop::NO_PROCESSOR, r.Last());
+        return ReadSteps::REFUSED;
+    }
+    // The record keeps the command; the reader reads it there, without a copy.
+    engine.current->lastCommand = std::move(command);
+    return ReadSteps::InterpretCommand(engine.current->lastCommand, engine, ReadSteps::FROM_COMMAND_STRING);
+}
+
+std::string JvdOption_Parser::ReadSteps::OfferedConnections(const Reading& r, std::string_view target) {
+    const TargetConnections* connections = kTargetConnectionIndex.Find(target);
+    if (connections == nullptr) return std::string();
+    const unsigned offered = r.Record().supportedConnections;
+    const std::string words = detail::JoinKeywords(
+        *connections->words, [offered](const ConnectionWord& w) { return (offered & w.connection) != 0; });
+    if (words.empty()) return "it offers none of " + detail::JoinKeywords(*connections->words);
+    return "it offers " + words;
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::GeneralList(Reading& r) {
+    if (r.engine.current == nullptr) return PARSER_ERROR;
+    return RunOptionList(r, kGeneralOptionIndex, kUnknownOption, PARSER_OK);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_options(Port::StringBase& text, EngineImp& engine) {
-    if (engine.current == nullptr) return PARSER_ERROR;
-    static const ReadSteps::OptionEntry kGeneralOptions[] = {
-        {"-debugdevice", &ReadSteps::DebugDeviceClause},
-        {"-pqlk", [](Text& t, EngineImp& e, const Text&) { return parse_zlqlkoptions(t, e); }},
-        {"-quiet", &NoValueOption},
-        {"-noattach", &NoValueOption},
-        {"-writeonly", &NoValueOption},
-        {"-cable", &ReadSteps::CableClause},
-        {"-comm", &ReadSteps::SerialSetting},
-        {"-port", &ReadSteps::SerialSetting},
-        {"-baud", &ReadSteps::SerialSetting},
-        {"-timeout", &ReadSteps::SerialSetting},
-        {"-configdevice", &ReadSteps::ConfigDeviceClause},
-        {"-sim", [](Text& t, EngineImp& e, const Text&) { return parse_modelsim_options(t, e); }},
-        {"-bscan", &ReadSteps::BscanOption},
-    };
-    return ReadSteps::RunOptionList(text, engine, kGeneralOptions, kUnknownOption, PARSER_OK);
+    return ReadSteps::OnText(text, engine, &ReadSteps::GeneralList);
 }
 
-JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::SerialSetting(Text& text, EngineImp& engine,
-                                                                           const Text& option) {
-    Text name = option;
-    if (parse_commoptions(text, name, engine) == PARSER_ERROR) return PARSER_ERROR;
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::SerialValue(Reading& r,
+                                                                         std::string_view option) {
+    Port::Port_MsgManData::debugStub("ENTER Parse Comm Options\n");
+    std::string_view value;
+    const PARSER_RETURN read = r.Next(value);
+    if (read != PARSER_OK) return read;
+    const SerialOption* entry = kSerialOptionIndex.Find(option);
+    return entry != nullptr ? entry->action(r, value) : PARSER_OK;
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::SerialSetting(Reading& r,
+                                                                           std::string_view option) {
+    if (SerialValue(r, option) == PARSER_ERROR) return PARSER_ERROR;
     // An option read in place of the value is passed over.
-    return NextToken(text);
+    return r.Skip();
 }
 
-JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::PpcSimulatorList(Text& text, EngineImp& engine) {
-    return parse_ppcsim_options(text, engine);
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::ZorlinTarget(Reading& r) {
+    return ReadConnection(r, kZorlinWordIndex);
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::PowerPcTarget(Reading& r) {
+    return ReadConnection(r, kPowerPcWordIndex);
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::ArmTarget(Reading& r) {
+    return ReadConnection(r, kArmWordIndex);
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::DebugModuleTarget(Reading& r) {
+    r.Record().supportedConnections = Engine::CONN_ZDM;
+    return RunOptionList(r, kDebugModuleOptionIndex, kUnknownOption, PARSER_OK);
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::QmtcTarget(Reading& r) {
+    r.Record().supportedConnections = Engine::CONN_QMTC;
+    return RunOptionList(r, kQmtcOptionIndex, kUnknownOption, PARSER_OK);
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::StreamLinkClause(Reading& r) {
+    Port::Port_MsgManData::debugStub("ENTER Parse ZL QLK Options\n");
+    std::string_view name;
+    std::string_view value;
+    PARSER_RETURN result;
+    while ((result = r.NextPair(name, value)) == PARSER_OK) {
+        const StreamLinkKeyword* keyword = kStreamLinkKeywordIndex.Find(name);
+        if (keyword == nullptr) {
+            detail::SetReaderError(r.engine, Text::doFormat("UNKNOWN Parameter '%s' for  option '-pqlk'",
+                                                            detail::TextOf(name).GetString()));
+            r.Refuse(ReadStop::UNKNOWN_KEYWORD, name,
+                     StopWords().Accepted(detail::JoinKeywords(kStreamLinkKeywords)));
+            result = PARSER_ERROR;
+            break;
+        }
+        if (keyword->action(r, value) == PARSER_ERROR) {
+            result = PARSER_ERROR;
+            break;
+        }
+    }
+    Port::Port_MsgManData::debugStub("EXIT Parse ZL QLK Options\n");
+    return result;
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_zloptions(Port::StringBase& text, EngineImp& engine) {
-    return ReadTarget(text, engine, "zl");
+    return ReadSteps::OnText(text, engine, &ReadSteps::ZorlinTarget);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_ppcoptions(Port::StringBase& text,
                                                                    EngineImp& engine) {
-    return ReadTarget(text, engine, "ppc");
+    return ReadSteps::OnText(text, engine, &ReadSteps::PowerPcTarget);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_armoptions(Port::StringBase& text,
                                                                    EngineImp& engine) {
-    return ReadTarget(text, engine, "arm");
+    return ReadSteps::OnText(text, engine, &ReadSteps::ArmTarget);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_zdmoptions(Port::StringBase& text,
                                                                    EngineImp& engine) {
-    static const ReadSteps::OptionEntry kDebugModuleOptions[] = {
-        {"-uart",
-         [](Text& t, EngineImp& e, const Text&) {
-             e.current->zdmUart = 1;
-             Port::Port_MsgManData::debugStub("ZDM Uart Option\n");
-             return ReadSteps::NextToken(t);
-         }},
-        {"-bscan", &ReadSteps::BscanOption},
-        {"-debugdevice", &ReadSteps::DebugDeviceClause},
-        {"-cable", &ReadSteps::CableClause},
-        {"-configdevice", &ReadSteps::ConfigDeviceClause},
-    };
-    engine.current->supportedConnections = Engine::CONN_ZDM;
-    return ReadSteps::RunOptionList(text, engine, kDebugModuleOptions, kUnknownOption, PARSER_OK);
+    return ReadSteps::OnText(text, engine, &ReadSteps::DebugModuleTarget);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_qmtcoptions(Port::StringBase& text,
                                                                     EngineImp& engine) {
-    static const ReadSteps::OptionEntry kQmtcOptions[] = {
-        {"-debugdevice", &ReadSteps::DebugDeviceClause},
-        {"-cable", &ReadSteps::CableClause},
-        {"-configdevice", &ReadSteps::ConfigDeviceClause},
-    };
-    engine.current->supportedConnections = Engine::CONN_QMTC;
-    return ReadSteps::RunOptionList(text, engine, kQmtcOptions, kUnknownOption, PARSER_OK);
+    return ReadSteps::OnText(text, engine, &ReadSteps::QmtcTarget);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_commoptions(Port::StringBase& text,
                                                                     Port::StringBase& option,
                                                                     EngineImp& engine) {
-    Port::Port_MsgManData::debugStub("ENTER Parse Comm Options\n");
-    Text value;
-    const PARSER_RETURN read = get_token(text, value);
-    if (read != PARSER_OK) return read;
-    for (const SerialOption& entry : kSerialOptions) {
-        if (detail::SameWord(option, entry.option)) return entry.action(*engine.current, value);
-    }
-    return PARSER_OK;
+    return ReadSteps::OnText(text, engine,
+                             [&option](Reading& r) { return ReadSteps::SerialValue(r, option.GetView()); });
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_zlqlkoptions(Port::StringBase& text,
                                                                      EngineImp& engine) {
-    Port::Port_MsgManData::debugStub("ENTER Parse ZL QLK Options\n");
-    Text name;
-    Text value;
-    PARSER_RETURN result;
-    while ((result = get_tokenpair(text, name, value)) == PARSER_OK) {
-        if (detail::SameWord(name, "port")) continue;
-        if (detail::SameWord(name, "type")) {
-            bool known = false;
-            for (const char* type : kStreamLinkTypes) known = known || detail::SameWord(value, type);
-            if (known) continue;
-            detail::SetReaderError(
-                engine, Text::doFormat("UNKNOWN Parameter '%s' for  option 'type'", value.GetString()));
-        } else {
-            detail::SetReaderError(
-                engine, Text::doFormat("UNKNOWN Parameter '%s' for  option '-pqlk'", name.GetString()));
-        }
-        result = PARSER_ERROR;
-        break;
-    }
-    Port::Port_MsgManData::debugStub("EXIT Parse ZL QLK Options\n");
-    return result;
+    return ReadSteps::OnText(text, engine, &ReadSteps::StreamLinkClause);
 }
 
 }  // namespace RykDebugDialog

@@ -143,11 +143,16 @@ const DebugDeviceParam kDebugDeviceParams[] = {
     {HasPowerPcWindow<&Record::dcrStartAdr>, " dcrStartAdr 0x%x", Shown::Hex, Unsigned<&Record::dcrStartAdr>},
 };
 
-StringBase FormatParam(const DebugDeviceParam& param, const Record& record) {
+void AppendParam(StringBase& cmd, const DebugDeviceParam& param, const Record& record) {
     const unsigned value = param.value(record);
-    if (param.shown == Shown::Signed) return StringBase::doFormat(param.format, static_cast<int>(value));
-    return StringBase::doFormat(param.format, value);
+    if (param.shown == Shown::Signed) {
+        cmd.AppendFormat(param.format, static_cast<int>(value));
+    } else {
+        cmd.AppendFormat(param.format, value);
+    }
 }
+
+bool WritesFpuType(const Record& record) { return IsPowerPc(record) && record.fpuType != 0; }
 
 }  // namespace
 
@@ -189,13 +194,13 @@ struct RYKDBG_LOCAL JvdOption_Parser::WriteSteps {
     // " -ipcport host:port" when a host is given.
     static void WriteIpcPort(StringBase& cmd, const Record& record) {
         if (record.ipcHost.IsEmpty()) return;
-        cmd += StringBase::doFormat(" -ipcport %s:%d", record.ipcHost.GetString(), record.ipcPort);
+        cmd.AppendFormat(" -ipcport %s:%d", record.ipcHost.GetString(), record.ipcPort);
     }
 
     static void WriteChainDevice(StringBase& cmd, const JtagOption& device) {
-        cmd += StringBase::doFormat(" -configdevice devicenr %d partname %s irlength %d idcode 0x%x",
-                                    static_cast<int>(device.deviceNr), device.partName.GetString(),
-                                    static_cast<int>(device.irLength), device.idcode);
+        cmd.AppendFormat(" -configdevice devicenr %d partname %s irlength %d idcode 0x%x",
+                         static_cast<int>(device.deviceNr), device.partName.GetString(),
+                         static_cast<int>(device.irLength), device.idcode);
     }
 };
 
@@ -213,7 +218,7 @@ int JvdOption_Parser::WriteJtagCableOptionsString(EngineImp& engine, StringBase&
     if (record == nullptr) return 1;
     if (write_jtagoptions(out, engine) == PARSER_ERROR) return 1;
     if (record->debugDeviceNr != 0) {
-        out += StringBase::doFormat(" -debugdevice deviceNr %d", static_cast<int>(record->debugDeviceNr));
+        out.AppendFormat(" -debugdevice deviceNr %d", static_cast<int>(record->debugDeviceNr));
     }
     return 0;
 }
@@ -262,7 +267,7 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_ppcsim_options(StringBas
     const Record* record = engine.current;
     if (record == nullptr) return PARSER_OK;
     if (!record->icfFile.IsEmpty()) {
-        cmd += StringBase::doFormat(" -icf %s", record->icfFile.GetString());
+        cmd.AppendFormat(" -icf %s", record->icfFile.GetString());
     } else {
         WriteSteps::WriteIpcPort(cmd, *record);
     }
@@ -272,8 +277,8 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_ppcsim_options(StringBas
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_commoptions(StringBase& cmd, EngineImp& engine) {
     const Record* record = engine.current;
     if (record == nullptr) return PARSER_OK;
-    cmd += StringBase::doFormat(" -port %s -baud %d -timeout %d", record->stubSerialPort.GetString(),
-                                record->stubBaudRate, static_cast<int>(record->stubTimeout));
+    cmd.AppendFormat(" -port %s -baud %d -timeout %d", record->stubSerialPort.GetString(),
+                     record->stubBaudRate, static_cast<int>(record->stubTimeout));
     return PARSER_OK;
 }
 
@@ -311,7 +316,7 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_tolvan_cableoptions(Stri
         cmd += " port ";
         cmd += cable.port;
     }
-    cmd += StringBase::doFormat(" frequency %d", static_cast<int>(cable.speed));
+    cmd.AppendFormat(" frequency %d", static_cast<int>(cable.speed));
     return PARSER_OK;
 }
 
@@ -319,16 +324,15 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_debugdeviceoptions(Strin
                                                                            EngineImp& engine) {
     const Record* record = engine.current;
     if (record == nullptr) return PARSER_OK;
-    StringBase params;
+    // The clause is written only when one of its parameters applies.
+    bool any = WritesFpuType(*record);
+    for (const DebugDeviceParam& param : kDebugDeviceParams) any = any || param.applies(*record);
+    if (!any) return PARSER_OK;
+    cmd += " -debugdevice";
     for (const DebugDeviceParam& param : kDebugDeviceParams) {
-        if (param.applies(*record)) params += FormatParam(param, *record);
+        if (param.applies(*record)) AppendParam(cmd, param, *record);
     }
-    if (IsPowerPc(*record) && record->fpuType != 0)
-        params += record->fpuType == 1 ? " fpuType sp" : " fpuType dp";
-    if (!params.IsEmpty()) {
-        cmd += " -debugdevice";
-        cmd += params;
-    }
+    if (WritesFpuType(*record)) cmd += record->fpuType == 1 ? " fpuType sp" : " fpuType dp";
     return PARSER_OK;
 }
 

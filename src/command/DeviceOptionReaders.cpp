@@ -3,13 +3,13 @@
 
 #include <Port/MsgMan.h>
 #include <Port/Numbers.h>
-#include <Port/Range.h>
 #include <RykDebugDialog/CableCatalogue.h>
 #include <RykDebugDialog/JtagOption.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "ReaderSteps.h"
 
@@ -17,218 +17,240 @@ namespace RykDebugDialog {
 
 namespace detail {
 
-unsigned IntegerValue(const Port::StringBase& value) {
+unsigned IntegerValue(std::string_view value) {
     unsigned number = 0;
-    value.GetUINT32(Port::Port_Range(0, static_cast<std::int32_t>(value.GetLength())), &number);
+    Port::ReadUINT32(value, &number);
     return number;
 }
 
-unsigned AddressValue(const Port::StringBase& value) {
-    return Port::strtoui32(value.GetString(), nullptr, 0);
-}
+unsigned AddressValue(std::string_view value) { return Port::strtoui32(value); }
 
-int SignedValue(const Port::StringBase& value) { return Port::strtoi32(value.GetString()); }
+int SignedValue(std::string_view value) { return Port::strtoi32(value); }
 
 }  // namespace detail
 
 namespace {
 
 using Parser = JvdOption_Parser;
+using Steps = Parser::ReadSteps;
 using Text = Port::StringBase;
+using Reading = detail::CommandReading;
+using detail::StopWords;
 
 signed char LowByteSigned(unsigned value) { return static_cast<signed char>(value & 0xFFu); }
 unsigned char LowByte(unsigned value) { return static_cast<unsigned char>(value & 0xFFu); }
 
 // --- "-cable" ---
 
-struct CableClause {
-    EngineImp& engine;
+struct CableClauseState {
+    Reading& r;
     int noFrequency;
+    std::string_view frequency;  // the value of the clause's last "frequency"
 };
 
-using CableAction = Parser::PARSER_RETURN (*)(CableClause& clause, const Text& value);
+using CableAction = Parser::PARSER_RETURN (*)(CableClauseState& clause, std::string_view value);
 
 struct CableKeyword {
-    const char* keyword;
+    std::string_view keyword;
     CableAction action;
 };
 
+// The keywords by which a command names a cable type, in catalogue order.
+std::string CableTypeWords() {
+    std::string words;
+    for (unsigned i = 0; i < CableSpecCount(); ++i) {
+        for (const char* name : CableSpecAt(i).readKeywords) {
+            if (name == nullptr) continue;
+            if (!words.empty()) words += ", ";
+            words += name;
+        }
+    }
+    return words;
+}
+
 const CableKeyword kCableKeywords[] = {
     {"type",
-     [](CableClause& c, const Text& v) {
-         const CableSpec* spec = FindCableSpecByKeyword(v.GetString());
-         if (spec == nullptr) return Parser::PARSER_ERROR;
-         c.engine.cable->cableType = spec->type;
-         if (spec->readPort != nullptr) c.engine.cable->port = spec->readPort;
+     [](CableClauseState& c, std::string_view v) {
+         const CableSpec* spec = FindCableSpecByKeyword(v);
+         if (spec == nullptr) {
+             c.r.Refuse(ReadStop::BAD_VALUE, v,
+                        StopWords().Keyword("type").What("cable type").Accepted(CableTypeWords()));
+             return Parser::PARSER_ERROR;
+         }
+         CableOption& cable = *c.r.engine.cable;
+         cable.cableType = spec->type;
+         if (spec->readPort != nullptr) cable.port = spec->readPort;
          return Parser::PARSER_OK;
      }},
     {"port",
-     [](CableClause& c, const Text& v) {
-         c.engine.cable->port = v;
+     [](CableClauseState& c, std::string_view v) {
+         c.r.engine.cable->port.Assign(v);
          return Parser::PARSER_OK;
      }},
     {"esn",
-     [](CableClause& c, const Text& v) {
-         c.engine.cable->esn = v;
+     [](CableClauseState& c, std::string_view v) {
+         c.r.engine.cable->esn.Assign(v);
          return Parser::PARSER_OK;
      }},
     {"frequency",
-     [](CableClause& c, const Text& v) {
+     [](CableClauseState& c, std::string_view v) {
          c.noFrequency = 0;
-         c.engine.cable->speed = detail::IntegerValue(v);
+         c.frequency = v;
+         c.r.engine.cable->speed = detail::IntegerValue(v);
          return Parser::PARSER_OK;
      }},
     {"fname",
-     [](CableClause& c, const Text& v) {
-         c.engine.current->useSvfFile = 1;
-         c.engine.cable->svfFile = v;
+     [](CableClauseState& c, std::string_view v) {
+         c.r.Record().useSvfFile = 1;
+         c.r.engine.cable->svfFile.Assign(v);
          return Parser::PARSER_OK;
      }},
     {"modulename",
-     [](CableClause& c, const Text& v) {
-         c.engine.cable->moduleName = v;
+     [](CableClauseState& c, std::string_view v) {
+         c.r.engine.cable->moduleName.Assign(v);
          return Parser::PARSER_OK;
      }},
     {"modulearg",
-     [](CableClause& c, const Text& v) {
-         Text& args = c.engine.cable->moduleArgs;
+     [](CableClauseState& c, std::string_view v) {
+         Text& args = c.r.engine.cable->moduleArgs;
          if (!args.IsEmpty()) args += ";";
-         args += v;
+         args.Append(v.data(), static_cast<unsigned>(v.size()));
          return Parser::PARSER_OK;
      }},
 };
+const detail::KeywordIndex kCableKeywordIndex(kCableKeywords);
 
 // The tests a cable clause at the end of the text makes before the frequency rule.
 struct CableCompleteness {
     Engine::CableType type;
     Text CableOption::*requiredField;
     const char* missingMessage;
+    const char* keyword;  // the keyword that gives the field
+    const char* cable;    // the cable, as a refusal's reason names it
 };
 
 const CableCompleteness kCableCompleteness[] = {
-    {Engine::CABLE_SVF_FILE, &CableOption::svfFile, "SVF File NOT specified for Cable Type tolvan_svffile"},
+    {Engine::CABLE_SVF_FILE, &CableOption::svfFile, "SVF File NOT specified for Cable Type tolvan_svffile",
+     "fname", "the cable tolvan_svffile"},
     {Engine::CABLE_PLUGIN, &CableOption::moduleName,
-     "Plug-in Module NOT specified for Cable Type tolvan_plugin"},
+     "Plug-in Module NOT specified for Cable Type tolvan_plugin", "modulename", "the cable tolvan_plugin"},
 };
+
+// The frequencies `spec` runs at, joined with ", ".
+std::string FrequencyWords(const CableSpec& spec) {
+    std::string words;
+    for (unsigned i = 0; i < spec.frequencyCount; ++i) {
+        if (!words.empty()) words += ", ";
+        words += std::to_string(spec.frequencies[i]);
+    }
+    return words;
+}
 
 // --- "-configdevice" ---
 
-using DeviceAction = Parser::PARSER_RETURN (*)(EngineImp& engine, JtagOption& device, const Text& value);
+using DeviceAction = Parser::PARSER_RETURN (*)(Reading& r, JtagOption& device, std::string_view value);
 
 struct DeviceKeyword {
-    const char* keyword;
+    std::string_view keyword;
     DeviceAction action;
 };
 
 // "jtagport cpu" and the writer's "jtagpin cpujtag" select the CPU's own JTAG
 // pins; any other value clears the choice and refuses the clause.
-Parser::PARSER_RETURN SelectCpuJtag(EngineImp& engine, const Text& value, const char* accepted) {
+Parser::PARSER_RETURN SelectCpuJtag(Reading& r, std::string_view value, std::string_view keyword,
+                                    std::string_view accepted) {
     const bool selected = detail::SameWord(value, accepted);
-    engine.cpuJtag = selected ? 1 : 0;
-    return selected ? Parser::PARSER_OK : Parser::PARSER_ERROR;
+    r.engine.cpuJtag = selected ? 1 : 0;
+    if (selected) return Parser::PARSER_OK;
+    r.Refuse(ReadStop::BAD_VALUE, value, StopWords().Keyword(keyword).What("JTAG port").Accepted(accepted));
+    return Parser::PARSER_ERROR;
 }
 
-const char* const kJtagPinKeyword = "jtagpin";
+constexpr std::string_view kJtagPinKeyword = "jtagpin";
 
 const DeviceKeyword kDeviceKeywords[] = {
-    {"jtagport", [](EngineImp& e, JtagOption&, const Text& v) { return SelectCpuJtag(e, v, "cpu"); }},
-    {kJtagPinKeyword,
-     [](EngineImp& e, JtagOption&, const Text& v) { return SelectCpuJtag(e, v, "cpujtag"); }},
+    {"jtagport",
+     [](Reading& r, JtagOption&, std::string_view v) { return SelectCpuJtag(r, v, "jtagport", "cpu"); }},
+    {kJtagPinKeyword, [](Reading& r, JtagOption&,
+                         std::string_view v) { return SelectCpuJtag(r, v, kJtagPinKeyword, "cpujtag"); }},
     {"devicenr",
-     [](EngineImp&, JtagOption& d, const Text& v) {
+     [](Reading&, JtagOption& d, std::string_view v) {
          d.deviceNr = LowByteSigned(detail::IntegerValue(v));
          return Parser::PARSER_OK;
      }},
     {"idcode",
-     [](EngineImp&, JtagOption& d, const Text& v) {
+     [](Reading&, JtagOption& d, std::string_view v) {
          d.idcode = detail::AddressValue(v);
          return Parser::PARSER_OK;
      }},
     {"irlength",
-     [](EngineImp&, JtagOption& d, const Text& v) {
+     [](Reading&, JtagOption& d, std::string_view v) {
          d.irLength = LowByteSigned(detail::IntegerValue(v));
          return Parser::PARSER_OK;
      }},
     {"partname",
-     [](EngineImp&, JtagOption& d, const Text& v) {
-         d.partName = v;
+     [](Reading&, JtagOption& d, std::string_view v) {
+         d.partName.Assign(v);
          return Parser::PARSER_OK;
      }},
     {"isfpga",
-     [](EngineImp&, JtagOption& d, const Text& v) {
+     [](Reading&, JtagOption& d, std::string_view v) {
          d.isFpga = LowByte(detail::IntegerValue(v));
          return Parser::PARSER_OK;
      }},
     {"hardppc",
-     [](EngineImp&, JtagOption& d, const Text& v) {
+     [](Reading&, JtagOption& d, std::string_view v) {
          d.hardPpc = detail::SameWord(v, "ppc405") ? 1 : 2;
          return Parser::PARSER_OK;
      }},
     {"nppc",
-     [](EngineImp&, JtagOption& d, const Text& v) {
+     [](Reading&, JtagOption& d, std::string_view v) {
          d.nPpc = LowByte(detail::IntegerValue(v));
          return Parser::PARSER_OK;
      }},
 };
+const detail::KeywordIndex kDeviceKeywordIndex(kDeviceKeywords);
 
 // --- "-debugdevice" ---
 
 const char* const kExitDebugDevice = "EXIT Parse DebugDevice\n";
 
+// Refuses the clause with `message` as the error text.
 Parser::PARSER_RETURN RefuseDebugDevice(EngineImp& engine, const Text& message) {
     detail::SetReaderError(engine, message);
     Port::Port_MsgManData::debugStub("%s", kExitDebugDevice);
     return Parser::PARSER_ERROR;
 }
 
-// Keywords whose value is an address field; a window must sit on a 64 KiB boundary.
-struct AddressKeyword {
-    const char* keyword;
+struct DebugKeyword;
+using DebugAction = Parser::PARSER_RETURN (*)(Reading& r, const DebugKeyword& keyword,
+                                              std::string_view value);
+
+// A keyword of the clause. Those of address fields name the field; a window
+// must sit on a 64 KiB boundary.
+struct DebugKeyword {
+    std::string_view keyword;
+    DebugAction action;
     unsigned ProcessorInfoImp::*field;
     const char* misalignedMessage;  // null: no alignment test
     bool movesDebugAddressMap;
 };
 
-const AddressKeyword kAddressKeywords[] = {
-    {"romemStartAdr", &ProcessorInfoImp::romemStartAdr, nullptr, false},
-    {"romemSize", &ProcessorInfoImp::romemSize, nullptr, false},
-    {"icacheStartAdr", &ProcessorInfoImp::icacheStartAdr,
-     "Icache Start Address should be aligned at 64k boundry", true},
-    {"dcacheStartAdr", &ProcessorInfoImp::dcacheStartAdr,
-     "Dcache Start Address should be aligned at 64k boundry", false},
-    {"itagStartAdr", &ProcessorInfoImp::itagStartAdr, "Itag Start Address should be aligned at 64k boundry",
-     false},
-    {"dtagStartAdr", &ProcessorInfoImp::dtagStartAdr, "Dtag Start Address should be aligned at 64k boundry",
-     false},
-    {"isocmStartAdr", &ProcessorInfoImp::isocmStartAdr, nullptr, false},
-    {"isocmSize", &ProcessorInfoImp::isocmSize, nullptr, false},
-    {"isocmDcrStartAdr", &ProcessorInfoImp::isocmDcrStartAdr, nullptr, false},
-    {"tlbStartAdr", &ProcessorInfoImp::tlbStartAdr, "TLB Start Address should be aligned at 64k boundry",
-     false},
-    {"dcrStartAdr", &ProcessorInfoImp::dcrStartAdr, "DCR Start Address should be aligned at 64k boundry",
-     false},
-};
-
-Parser::PARSER_RETURN ReadAddressKeyword(const AddressKeyword& keyword, EngineImp& engine,
-                                         const Text& value) {
+Parser::PARSER_RETURN ReadAddress(Reading& r, const DebugKeyword& keyword, std::string_view value) {
     const unsigned address = detail::AddressValue(value);
-    ProcessorInfoImp& record = *engine.current;
+    ProcessorInfoImp& record = r.Record();
     record.*keyword.field = address;
     if (keyword.misalignedMessage == nullptr) return Parser::PARSER_OK;
-    if ((address & 0xFFFFu) != 0) return RefuseDebugDevice(engine, keyword.misalignedMessage);
+    if ((address & 0xFFFFu) != 0) {
+        r.Refuse(ReadStop::MISALIGNED_WINDOW, value, StopWords().Keyword(keyword.keyword));
+        return RefuseDebugDevice(r.engine, keyword.misalignedMessage);
+    }
     if (keyword.movesDebugAddressMap) record.debugAddressMap = address;
     return Parser::PARSER_OK;
 }
 
-using DebugAction = Parser::PARSER_RETURN (*)(EngineImp& engine, const Text& keyword, const Text& value);
-
-struct DebugKeyword {
-    const char* keyword;
-    DebugAction action;
-};
-
 struct NamedType {
-    const char* name;
+    std::string_view keyword;
     ProcessorInfo::ProcessorType type;
 };
 
@@ -236,106 +258,142 @@ const NamedType kProcTypes[] = {
     {"ppc405", ProcessorInfo::PROC_PPC405},
     {"ppc440", ProcessorInfo::PROC_PPC440},
 };
+const detail::KeywordIndex kProcTypeIndex(kProcTypes);
 
 struct NamedFpu {
-    const char* name;
+    std::string_view keyword;
     int fpuType;
 };
 
 const NamedFpu kFpuTypes[] = {{"sp", 1}, {"dp", 2}};
+const detail::KeywordIndex kFpuTypeIndex(kFpuTypes);
 
 const DebugKeyword kDebugKeywords[] = {
     {"devicenr",
-     [](EngineImp& e, const Text&, const Text& v) {
-         e.current->debugDeviceNr = LowByteSigned(detail::IntegerValue(v));
+     [](Reading& r, const DebugKeyword&, std::string_view v) {
+         r.Record().debugDeviceNr = LowByteSigned(detail::IntegerValue(v));
          return Parser::PARSER_OK;
-     }},
+     },
+     nullptr, nullptr, false},
     {"cpunr",
-     [](EngineImp& e, const Text&, const Text& v) {
+     [](Reading& r, const DebugKeyword& k, std::string_view v) {
          const unsigned number = detail::IntegerValue(v);
-         if (detail::HasDatabase(e)) {
-             const int recorded = e.current->cpuNr;
-             return number == static_cast<unsigned>(recorded) ? Parser::PARSER_OK : Parser::PARSER_ERROR;
+         ProcessorInfoImp& record = r.Record();
+         if (!detail::HasDatabase(r.engine)) {
+             record.cpuNr = LowByteSigned(number);
+             return Parser::PARSER_OK;
          }
-         e.current->cpuNr = LowByteSigned(number);
-         return Parser::PARSER_OK;
-     }},
-    {"proctype",
-     [](EngineImp& e, const Text&, const Text& v) {
-         for (const NamedType& entry : kProcTypes) {
-             if (detail::SameWord(v, entry.name)) {
-                 e.current->type = entry.type;
-                 return Parser::PARSER_OK;
-             }
-         }
-         e.current->type = ProcessorInfo::PROC_PPC_UNKNOWN;
+         const int recorded = record.cpuNr;
+         if (number == static_cast<unsigned>(recorded)) return Parser::PARSER_OK;
+         r.Refuse(
+             ReadStop::CPU_MISMATCH, v,
+             StopWords().Keyword(k.keyword).Value(std::to_string(number)).Expected(std::to_string(recorded)));
          return Parser::PARSER_ERROR;
-     }},
-    {"cpu_version",
-     [](EngineImp& e, const Text&, const Text& v) {
-         e.current->cpuVersion = v;
-         return Parser::PARSER_OK;
-     }},
-    {"zdm_version",
-     [](EngineImp& e, const Text&, const Text& v) {
-         e.current->zdmVersion = v;
-         return Parser::PARSER_OK;
-     }},
-    {"nCpu",
-     [](EngineImp& e, const Text&, const Text& v) {
-         e.current->nCpu = detail::SignedValue(v);
-         return Parser::PARSER_OK;
-     }},
-    {"fpuType",
-     [](EngineImp& e, const Text& k, const Text& v) {
-         for (const NamedFpu& entry : kFpuTypes) {
-             if (detail::SameWord(v, entry.name)) {
-                 e.current->fpuType = entry.fpuType;
-                 return Parser::PARSER_OK;
-             }
+     },
+     nullptr, nullptr, false},
+    {"proctype",
+     [](Reading& r, const DebugKeyword& k, std::string_view v) {
+         if (const NamedType* entry = kProcTypeIndex.Find(v)) {
+             r.Record().type = entry->type;
+             return Parser::PARSER_OK;
          }
+         r.Record().type = ProcessorInfo::PROC_PPC_UNKNOWN;
+         r.Refuse(ReadStop::BAD_VALUE, v,
+                  StopWords()
+                      .Keyword(k.keyword)
+                      .What("processor type")
+                      .Accepted(detail::JoinKeywords(kProcTypes)));
+         return Parser::PARSER_ERROR;
+     },
+     nullptr, nullptr, false},
+    {"romemStartAdr", &ReadAddress, &ProcessorInfoImp::romemStartAdr, nullptr, false},
+    {"romemSize", &ReadAddress, &ProcessorInfoImp::romemSize, nullptr, false},
+    {"icacheStartAdr", &ReadAddress, &ProcessorInfoImp::icacheStartAdr,
+     "Icache Start Address should be aligned at 64k boundry", true},
+    {"dcacheStartAdr", &ReadAddress, &ProcessorInfoImp::dcacheStartAdr,
+     "Dcache Start Address should be aligned at 64k boundry", false},
+    {"itagStartAdr", &ReadAddress, &ProcessorInfoImp::itagStartAdr,
+     "Itag Start Address should be aligned at 64k boundry", false},
+    {"dtagStartAdr", &ReadAddress, &ProcessorInfoImp::dtagStartAdr,
+     "Dtag Start Address should be aligned at 64k boundry", false},
+    {"isocmStartAdr", &ReadAddress, &ProcessorInfoImp::isocmStartAdr, nullptr, false},
+    {"isocmSize", &ReadAddress, &ProcessorInfoImp::isocmSize, nullptr, false},
+    {"isocmDcrStartAdr", &ReadAddress, &ProcessorInfoImp::isocmDcrStartAdr, nullptr, false},
+    {"tlbStartAdr", &ReadAddress, &ProcessorInfoImp::tlbStartAdr,
+     "TLB Start Address should be aligned at 64k boundry", false},
+    {"dcrStartAdr", &ReadAddress, &ProcessorInfoImp::dcrStartAdr,
+     "DCR Start Address should be aligned at 64k boundry", false},
+    {"cpu_version",
+     [](Reading& r, const DebugKeyword&, std::string_view v) {
+         r.Record().cpuVersion.Assign(v);
+         return Parser::PARSER_OK;
+     },
+     nullptr, nullptr, false},
+    {"zdm_version",
+     [](Reading& r, const DebugKeyword&, std::string_view v) {
+         r.Record().zdmVersion.Assign(v);
+         return Parser::PARSER_OK;
+     },
+     nullptr, nullptr, false},
+    {"nCpu",
+     [](Reading& r, const DebugKeyword&, std::string_view v) {
+         r.Record().nCpu = detail::SignedValue(v);
+         return Parser::PARSER_OK;
+     },
+     nullptr, nullptr, false},
+    {"fpuType",
+     [](Reading& r, const DebugKeyword& k, std::string_view v) {
+         if (const NamedFpu* entry = kFpuTypeIndex.Find(v)) {
+             r.Record().fpuType = entry->fpuType;
+             return Parser::PARSER_OK;
+         }
+         r.Refuse(ReadStop::BAD_VALUE, v,
+                  StopWords().Keyword(k.keyword).What("FPU type").Accepted(detail::JoinKeywords(kFpuTypes)));
          return RefuseDebugDevice(
-             e, Text::doFormat("UNKNOWN Parameter '%s' for  option '%s'", v.GetString(), k.GetString()));
-     }},
+             r.engine, Text::doFormat("UNKNOWN Parameter '%s' for  option '%s'",
+                                      detail::TextOf(v).GetString(), detail::TextOf(k.keyword).GetString()));
+     },
+     nullptr, nullptr, false},
 };
+const detail::KeywordIndex kDebugKeywordIndex(kDebugKeywords);
 
 // --- "-bscan" ---
 
 struct NamedPort {
-    const char* name;
+    std::string_view keyword;
     int code;
 };
 
 const NamedPort kBscanPorts[] = {{"USER1", 2}, {"USER2", 3}, {"USER3", 34}, {"USER4", 35}};
+const detail::KeywordIndex kBscanPortIndex(kBscanPorts);
 
-template <typename Entry, std::size_t N>
-const Entry* FindKeyword(const Entry (&table)[N], const Text& keyword) {
-    for (const Entry& entry : table) {
-        if (detail::SameWord(keyword, entry.keyword)) return &entry;
-    }
-    return nullptr;
-}
-
-const Parser::ReadSteps::OptionEntry kCableOnlyOptions[] = {
-    {"-debugdevice", &Parser::ReadSteps::DebugDeviceClause},
-    {"-cable", &Parser::ReadSteps::CableClause},
-    {"-configdevice", &Parser::ReadSteps::ConfigDeviceClause},
-    {"-bscan", &Parser::ReadSteps::BscanOption},
+const Steps::OptionEntry kCableOnlyOptions[] = {
+    {"-debugdevice", &Steps::DebugDeviceOption, Steps::Takes::Clause},
+    {"-cable", &Steps::CableOption, Steps::Takes::Clause},
+    {"-configdevice", &Steps::ConfigDeviceOption, Steps::Takes::Clause},
+    {"-bscan", &Steps::BscanOption, Steps::Takes::Value},
 };
+const Steps::OptionList kCableOnlyOptionIndex(kCableOnlyOptions);
+
+// The error text and the stop of an unknown keyword in a clause.
+void RefuseUnknownKeyword(Reading& r, std::string_view name, const char* format, std::string accepted) {
+    detail::SetReaderError(r.engine, Text::doFormat(format, detail::TextOf(name).GetString()));
+    r.Refuse(ReadStop::UNKNOWN_KEYWORD, name, StopWords().Accepted(accepted));
+}
 
 }  // namespace
 
-JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_cable(Port::StringBase& text, EngineImp& engine) {
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::CableClause(Reading& r) {
     Port::Port_MsgManData::debugStub("ENTER Parse Cable\n");
-    CableClause clause{engine, 1};
-    Text name;
-    Text value;
+    CableClauseState clause{r, 1, {}};
+    std::string_view name;
+    std::string_view value;
     PARSER_RETURN pair;
-    while ((pair = get_tokenpair(text, name, value)) == PARSER_OK) {
-        const CableKeyword* keyword = FindKeyword(kCableKeywords, name);
+    while ((pair = r.NextPair(name, value)) == PARSER_OK) {
+        const CableKeyword* keyword = kCableKeywordIndex.Find(name);
         if (keyword == nullptr) {
-            detail::SetReaderError(
-                engine, Text::doFormat("UNKNOWN Parameter '%s' for  option '-cable'", name.GetString()));
+            RefuseUnknownKeyword(r, name, "UNKNOWN Parameter '%s' for  option '-cable'",
+                                 detail::JoinKeywords(kCableKeywords));
             Port::Port_MsgManData::debugStub("EXIT Parse Cable\n");
             return PARSER_ERROR;
         }
@@ -343,82 +401,119 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_cable(Port::StringBase& 
     }
     // A clause that ends at an option is neither checked nor given a speed.
     if (pair != PARSER_END) return pair;
+    EngineImp& engine = r.engine;
     for (const CableCompleteness& rule : kCableCompleteness) {
         if (engine.cable->cableType == rule.type && (engine.cable->*rule.requiredField).IsEmpty()) {
             detail::SetReaderError(engine, rule.missingMessage);
+            r.Refuse(ReadStop::MISSING_CABLE_SETTING, r.End(),
+                     StopWords().Keyword(rule.keyword).What(rule.cable));
             return PARSER_ERROR;
         }
     }
-    if (setcable_frequency(engine, clause.noFrequency) == PARSER_ERROR) return PARSER_ERROR;
+    if (setcable_frequency(engine, clause.noFrequency) == PARSER_ERROR) {
+        const CableSpec& spec = FindCableSpec(engine.cable->cableType);
+        r.Refuse(ReadStop::FREQUENCY_REFUSED, clause.frequency,
+                 StopWords()
+                     .Keyword("frequency")
+                     .What(std::string("the cable ") + spec.writtenKeyword)
+                     .Accepted(FrequencyWords(spec)));
+        return PARSER_ERROR;
+    }
     return PARSER_END;
 }
 
-JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_configdevice(Port::StringBase& text,
-                                                                     EngineImp& engine) {
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::ConfigDeviceClause(Reading& r) {
     Port::Port_MsgManData::debugStub("ENTER Parse ConfigDevice\n");
     std::unique_ptr<JtagOption> device(new JtagOption);
     // A clause of nothing but "jtagpin cpujtag" only sets cpuJtag, so that a
     // command the writer produced reads back to the same chain.
     bool onlyJtagPin = true;
     bool anyPair = false;
-    Text name;
-    Text value;
+    std::string_view name;
+    std::string_view value;
     PARSER_RETURN pair;
-    while ((pair = get_tokenpair(text, name, value)) == PARSER_OK) {
-        const DeviceKeyword* keyword = FindKeyword(kDeviceKeywords, name);
+    while ((pair = r.NextPair(name, value)) == PARSER_OK) {
+        const DeviceKeyword* keyword = kDeviceKeywordIndex.Find(name);
         if (keyword == nullptr) {
-            detail::SetReaderError(
-                engine,
-                Text::doFormat("UNKNOWN Parameter '%s' for  option '-configDevice'", name.GetString()));
+            RefuseUnknownKeyword(r, name, "UNKNOWN Parameter '%s' for  option '-configDevice'",
+                                 detail::JoinKeywords(kDeviceKeywords));
             Port::Port_MsgManData::debugStub("%s", kExitDebugDevice);
             return PARSER_ERROR;
         }
-        if (keyword->action(engine, *device, value) == PARSER_ERROR) return PARSER_ERROR;
+        if (keyword->action(r, *device, value) == PARSER_ERROR) return PARSER_ERROR;
         anyPair = true;
         onlyJtagPin = onlyJtagPin && keyword->keyword == kJtagPinKeyword;
     }
-    if (pair == PARSER_ERROR || !(anyPair && onlyJtagPin)) engine.AppendCreatedDevice(device.release());
+    if (pair == PARSER_ERROR || !(anyPair && onlyJtagPin)) r.engine.AppendCreatedDevice(device.release());
     return pair;
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::DebugDeviceClause(Reading& r) {
+    Port::Port_MsgManData::debugStub("ENTER Parse DebugDevice\n");
+    std::string_view name;
+    std::string_view value;
+    PARSER_RETURN pair;
+    while ((pair = r.NextPair(name, value)) == PARSER_OK) {
+        const DebugKeyword* keyword = kDebugKeywordIndex.Find(name);
+        if (keyword == nullptr) {
+            RefuseUnknownKeyword(r, name, "UNKNOWN Parameter '%s' for  option '-debugDevice'",
+                                 detail::JoinKeywords(kDebugKeywords));
+            Port::Port_MsgManData::debugStub("%s", kExitDebugDevice);
+            return PARSER_ERROR;
+        }
+        if (keyword->action(r, *keyword, value) == PARSER_ERROR) return PARSER_ERROR;
+    }
+    return pair;
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::BscanValue(Reading& r) {
+    std::string_view token;
+    if (r.Next(token) == PARSER_END) {
+        r.Refuse(ReadStop::MISSING_CHOICE, r.End(),
+                 StopWords().Keyword("-bscan").Accepted(detail::JoinKeywords(kBscanPorts)));
+        return PARSER_ERROR;
+    }
+    const NamedPort* port = kBscanPortIndex.Find(token);
+    if (port == nullptr) {
+        r.Refuse(
+            ReadStop::BAD_VALUE, token,
+            StopWords().Keyword("-bscan").What("BSCAN port").Accepted(detail::JoinKeywords(kBscanPorts)));
+        return PARSER_ERROR;
+    }
+    r.Record().bscanPort = port->code;
+    return PARSER_OK;
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::CableOnlyList(Reading& r) {
+    if (r.engine.current == nullptr) {
+        r.Refuse(ReadStop::NO_PROCESSOR, r.Last());
+        return PARSER_ERROR;
+    }
+    return RunOptionList(r, kCableOnlyOptionIndex, "UNKNOWN Option '%s'", PARSER_OK);
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_cable(Port::StringBase& text, EngineImp& engine) {
+    return ReadSteps::OnText(text, engine, &ReadSteps::CableClause);
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_configdevice(Port::StringBase& text,
+                                                                     EngineImp& engine) {
+    return ReadSteps::OnText(text, engine, &ReadSteps::ConfigDeviceClause);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_debugdevice(Port::StringBase& text,
                                                                     EngineImp& engine) {
-    Port::Port_MsgManData::debugStub("ENTER Parse DebugDevice\n");
-    Text name;
-    Text value;
-    PARSER_RETURN pair;
-    while ((pair = get_tokenpair(text, name, value)) == PARSER_OK) {
-        PARSER_RETURN result;
-        if (const AddressKeyword* address = FindKeyword(kAddressKeywords, name)) {
-            result = ReadAddressKeyword(*address, engine, value);
-        } else if (const DebugKeyword* keyword = FindKeyword(kDebugKeywords, name)) {
-            result = keyword->action(engine, name, value);
-        } else {
-            result = RefuseDebugDevice(
-                engine,
-                Text::doFormat("UNKNOWN Parameter '%s' for  option '-debugDevice'", name.GetString()));
-        }
-        if (result == PARSER_ERROR) return PARSER_ERROR;
-    }
-    return pair;
+    return ReadSteps::OnText(text, engine, &ReadSteps::DebugDeviceClause);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_zdmbscan(Port::StringBase& text, EngineImp& engine) {
-    Text token;
-    if (get_token(text, token) == PARSER_END) return PARSER_ERROR;
-    for (const NamedPort& port : kBscanPorts) {
-        if (detail::SameWord(token, port.name)) {
-            engine.current->bscanPort = port.code;
-            return PARSER_OK;
-        }
-    }
-    return PARSER_ERROR;
+    return ReadSteps::OnText(text, engine, &ReadSteps::BscanValue);
 }
 
 int JvdOption_Parser::ReadJtagCableOptions(Port::StringBase& text, EngineImp& engine) {
-    if (engine.current == nullptr) return ReadSteps::REFUSED;
-    const PARSER_RETURN result =
-        ReadSteps::RunOptionList(text, engine, kCableOnlyOptions, "UNKNOWN Option '%s'", PARSER_OK);
+    ReadSteps::Reading r(text.GetView(), engine, &engine.LastReadStop());
+    const PARSER_RETURN result = ReadSteps::CableOnlyList(r);
+    r.FinishOn(text);
     return result == PARSER_OK ? ReadSteps::ACCEPTED : ReadSteps::REFUSED;
 }
 

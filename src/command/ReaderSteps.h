@@ -1,6 +1,8 @@
 #pragma once
 
-// Steps shared by the readers of the connect command language.
+// Steps shared by the readers of the connect command language. They read
+// through a CommandReading, whose tokens are views into the command text; the
+// private steps of JvdOption_Parser run them on a StringBase.
 
 #include <Port/StringBase.h>
 #include <RykDebugDialog/Engine.h>
@@ -8,80 +10,100 @@
 #include <RykDebugDialog/JvdOption_Parser.h>
 
 #include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "CommandReading.h"
+#include "KeywordIndex.h"
 
 namespace RykDebugDialog {
 
 struct RYKDBG_LOCAL JvdOption_Parser::ReadSteps {
     using Text = Port::StringBase;
+    using Reading = detail::CommandReading;
 
     // Results of the public readers.
     static constexpr int ACCEPTED = PARSER_OK;
     static constexpr int REFUSED = PARSER_END;
     static constexpr int NO_COMMAND = PARSER_FILE_ERROR;
 
+    // What an option of a list takes after it.
+    enum class Takes { Nothing, Value, Clause };
+
     // Acts on one option of an option list and returns the result of the next
     // token read (or of the clause that the option started).
-    using OptionAction = PARSER_RETURN (*)(Text& text, EngineImp& engine, const Text& option);
+    using OptionAction = PARSER_RETURN (*)(Reading& r, std::string_view option);
 
     struct OptionEntry {
-        const char* option;
+        std::string_view keyword;
         OptionAction action;
+        Takes takes;
     };
+    using OptionList = detail::KeywordIndex<OptionEntry>;
 
     // Walks an option list: reads a token and, for as long as it is an option
-    // the table knows, hands the text to its action. A plain token refuses the
+    // the list knows, hands the text to its action. A plain token refuses the
     // line without a message; an unknown option refuses it with
     // `unknownFormat` (one %s, the option) as the error text. The end of the
     // text gives `atEnd`.
-    static PARSER_RETURN RunOptionList(Text& text, EngineImp& engine, const OptionEntry* table,
-                                       std::size_t count, const char* unknownFormat, PARSER_RETURN atEnd);
+    static PARSER_RETURN RunOptionList(Reading& r, const OptionList& options, const char* unknownFormat,
+                                       PARSER_RETURN atEnd);
 
-    template <std::size_t N>
-    static PARSER_RETURN RunOptionList(Text& text, EngineImp& engine, const OptionEntry (&table)[N],
-                                       const char* unknownFormat, PARSER_RETURN atEnd) {
-        return RunOptionList(text, engine, table, N, unknownFormat, atEnd);
-    }
-
-    // get_token for the readers' helpers.
-    static PARSER_RETURN NextTokenInto(Text& text, Text& token) { return get_token(text, token); }
-
-    // Reads one token and drops it; the result tells what it was.
-    static PARSER_RETURN NextToken(Text& text) {
-        Text token;
-        return get_token(text, token);
+    // Runs `step` on `text` as a private step of its own: the text loses what
+    // the step read, lastOptionToken receives the last option, and no stop is
+    // recorded.
+    template <typename Step>
+    static PARSER_RETURN OnText(Text& text, EngineImp& engine, Step step) {
+        Reading r(text.GetView(), engine, nullptr);
+        const PARSER_RETURN result = step(r);
+        r.FinishOn(text);
+        return result;
     }
 
     // Interprets a command line after its text has been stored in lastCommand:
     // 0 accepted, 3 refused. The option file refuses the "q" command words and
-    // the targets without a connection word.
+    // the targets without a connection word. Records where a refusal stopped.
     enum CommandSource { FROM_COMMAND_STRING, FROM_OPTION_FILE };
-    static int InterpretCommand(Text& command, EngineImp& engine, CommandSource source);
+    static int InterpretCommand(const Text& command, EngineImp& engine, CommandSource source);
+
+    // The clauses and lists, on a reading.
+    static PARSER_RETURN GeneralList(Reading& r);
+    static PARSER_RETURN CableClause(Reading& r);
+    static PARSER_RETURN ConfigDeviceClause(Reading& r);
+    static PARSER_RETURN DebugDeviceClause(Reading& r);
+    static PARSER_RETURN BscanValue(Reading& r);
+    // "-comm", "-port", "-baud", "-timeout": the value (parse_commoptions), and
+    // as an option action also the next token.
+    static PARSER_RETURN SerialValue(Reading& r, std::string_view option);
+    static PARSER_RETURN SerialSetting(Reading& r, std::string_view option);
+    static PARSER_RETURN StreamLinkClause(Reading& r);
+    static PARSER_RETURN ZorlinTarget(Reading& r);
+    static PARSER_RETURN PowerPcTarget(Reading& r);
+    static PARSER_RETURN ArmTarget(Reading& r);
+    static PARSER_RETURN DebugModuleTarget(Reading& r);
+    static PARSER_RETURN QmtcTarget(Reading& r);
+    static PARSER_RETURN VirtualPlatform(Reading& r);
+    static PARSER_RETURN PpcSimulatorList(Reading& r);
+    static PARSER_RETURN ModelsimList(Reading& r);
+    static PARSER_RETURN CableOnlyList(Reading& r);
 
     // The clause readers as option actions.
-    static PARSER_RETURN CableClause(Text& text, EngineImp& engine, const Text&) {
-        return parse_cable(text, engine);
-    }
-    static PARSER_RETURN ConfigDeviceClause(Text& text, EngineImp& engine, const Text&) {
-        return parse_configdevice(text, engine);
-    }
-    static PARSER_RETURN DebugDeviceClause(Text& text, EngineImp& engine, const Text&) {
-        return parse_debugdevice(text, engine);
-    }
+    static PARSER_RETURN CableOption(Reading& r, std::string_view) { return CableClause(r); }
+    static PARSER_RETURN ConfigDeviceOption(Reading& r, std::string_view) { return ConfigDeviceClause(r); }
+    static PARSER_RETURN DebugDeviceOption(Reading& r, std::string_view) { return DebugDeviceClause(r); }
     // "-bscan": its value, then the next token.
-    static PARSER_RETURN BscanOption(Text& text, EngineImp& engine, const Text&) {
-        if (parse_zdmbscan(text, engine) == PARSER_ERROR) return PARSER_ERROR;
-        return NextToken(text);
+    static PARSER_RETURN BscanOption(Reading& r, std::string_view) {
+        if (BscanValue(r) == PARSER_ERROR) return PARSER_ERROR;
+        return r.Skip();
     }
 
-    // "-comm", "-port", "-baud", "-timeout": the setting, then the next token.
-    static PARSER_RETURN SerialSetting(Text& text, EngineImp& engine, const Text& option);
-
-    // The rest of the line after "ppc sim".
-    static PARSER_RETURN PpcSimulatorList(Text& text, EngineImp& engine);
+    // The connections of `target` ("zl", "ppc", "arm") that the current
+    // processor offers, as a phrase for a refusal's reason.
+    static std::string OfferedConnections(const Reading& r, std::string_view target);
 
     // Host and port of an "-ipcport" value. Without ':' only a list with a
     // default port changes anything: the port becomes that default.
-    static void SplitHostPort(const Text& value, Text& host, int& port, const int* defaultPort);
+    static void SplitHostPort(std::string_view value, Text& host, int& port, const int* defaultPort);
 };
 
 namespace detail {
@@ -91,6 +113,13 @@ inline bool SameWord(const Port::StringBase& token, const char* word) {
 }
 
 inline bool HasDatabase(const EngineImp& engine) { return static_cast<bool>(engine.hwDb); }
+
+// A text holding `view`, for the error texts and messages.
+inline Port::StringBase TextOf(std::string_view view) {
+    Port::StringBase text;
+    text.Assign(view);
+    return text;
+}
 
 // The error text of the owning Engine (the store's own when it has none).
 inline void SetReaderError(EngineImp& engine, const Port::StringBase& text) {
@@ -102,9 +131,9 @@ inline void SetReaderError(EngineImp& engine, const Port::StringBase& text) {
 }
 
 // The value conversions of the clause keywords.
-unsigned IntegerValue(const Port::StringBase& value);
-unsigned AddressValue(const Port::StringBase& value);
-int SignedValue(const Port::StringBase& value);
+unsigned IntegerValue(std::string_view value);
+unsigned AddressValue(std::string_view value);
+int SignedValue(std::string_view value);
 
 }  // namespace detail
 }  // namespace RykDebugDialog

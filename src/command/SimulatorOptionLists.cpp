@@ -1,13 +1,10 @@
 // Option lists of the virtual platform, the PowerPC simulator and ModelSim, and
 // their host:port values.
 
-#include <Port/Memory.h>
 #include <Port/MsgMan.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
 
 #include <climits>
-#include <cstring>
-#include <memory>
 
 #include "ReaderSteps.h"
 
@@ -16,131 +13,172 @@ namespace {
 
 using Parser = JvdOption_Parser;
 using Steps = Parser::ReadSteps;
-using Text = Port::StringBase;
+using Reading = detail::CommandReading;
+using detail::StopWords;
 
 const int kVirtualPlatformPort = 2340;
 const int kPpcSimulatorPort = 6470;
 
-struct ScratchFree {
-    void operator()(char* block) const { Port::tol_free(block); }
-};
-
 // A signed decimal: leading blanks and one sign, digits up to the first other
 // character; no digits give 0. Values past the int range are clipped.
-int DecimalPort(const char* text) {
-    while (*text == ' ' || *text == '\t') ++text;
-    const bool negative = *text == '-';
-    if (*text == '-' || *text == '+') ++text;
+int DecimalPort(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
     long long number = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        if (number <= INT_MAX) number = number * 10 + (*text - '0');
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (number <= INT_MAX) number = number * 10 + (text[i] - '0');
     }
     if (negative) return number > -static_cast<long long>(INT_MIN) ? INT_MIN : static_cast<int>(-number);
     return number > INT_MAX ? INT_MAX : static_cast<int>(number);
 }
 
-Parser::PARSER_RETURN VpConfig(Text& text, EngineImp& engine, const Text&) {
-    Text value;
-    if (Steps::NextTokenInto(text, value) != Parser::PARSER_OK ||
-        !detail::SameWord(value, "cycle_approximate")) {
+constexpr std::string_view kCycleApproximate = "cycle_approximate";
+
+Parser::PARSER_RETURN VpConfig(Reading& r, std::string_view option) {
+    std::string_view value;
+    const Parser::PARSER_RETURN read = r.Next(value);
+    if (read != Parser::PARSER_OK) {
+        r.Refuse(ReadStop::MISSING_CHOICE, read == Parser::PARSER_END ? r.End() : value,
+                 StopWords().Keyword(option).Accepted(kCycleApproximate));
         return Parser::PARSER_ERROR;
     }
-    engine.current->vpConfig = 1;
-    engine.current->vpCycleApproximate = 1;
-    return Steps::NextToken(text);
+    if (!detail::SameWord(value, kCycleApproximate)) {
+        r.Refuse(ReadStop::BAD_VALUE, value,
+                 StopWords().Keyword(option).What("configuration").Accepted(kCycleApproximate));
+        return Parser::PARSER_ERROR;
+    }
+    r.Record().vpConfig = 1;
+    r.Record().vpCycleApproximate = 1;
+    return r.Skip();
 }
 
-Parser::PARSER_RETURN VpIpcPort(Text& text, EngineImp& engine, const Text&) {
-    Text value;
-    if (Steps::NextTokenInto(text, value) != Parser::PARSER_OK) return Parser::PARSER_ERROR;
-    Steps::SplitHostPort(value, engine.current->ipcHost, engine.current->ipcPort, &kVirtualPlatformPort);
-    return Steps::NextToken(text);
+Parser::PARSER_RETURN VpIpcPort(Reading& r, std::string_view option) {
+    std::string_view value;
+    const Parser::PARSER_RETURN read = r.Next(value);
+    if (read != Parser::PARSER_OK) {
+        r.Refuse(ReadStop::MISSING_VALUE, read == Parser::PARSER_END ? r.End() : value,
+                 StopWords().Keyword(option));
+        return Parser::PARSER_ERROR;
+    }
+    Steps::SplitHostPort(value, r.Record().ipcHost, r.Record().ipcPort, &kVirtualPlatformPort);
+    return r.Skip();
 }
 
 // The simulator's values are taken without a check: an option token becomes
 // the value, and at the end of the text the file name keeps what it held.
-Parser::PARSER_RETURN PpcSimIcf(Text& text, EngineImp& engine, const Text&) {
-    Steps::NextTokenInto(text, engine.current->icfFile);
-    return Steps::NextToken(text);
+Parser::PARSER_RETURN PpcSimIcf(Reading& r, std::string_view) {
+    std::string_view value;
+    if (r.Next(value) != Parser::PARSER_END) r.Record().icfFile.Assign(value);
+    return r.Skip();
 }
 
-Parser::PARSER_RETURN PpcSimIpcPort(Text& text, EngineImp& engine, const Text&) {
-    Text value;
-    Steps::NextTokenInto(text, value);
-    Steps::SplitHostPort(value, engine.current->ipcHost, engine.current->ipcPort, &kPpcSimulatorPort);
-    return Steps::NextToken(text);
+Parser::PARSER_RETURN PpcSimIpcPort(Reading& r, std::string_view) {
+    std::string_view value;
+    r.Next(value);
+    Steps::SplitHostPort(value, r.Record().ipcHost, r.Record().ipcPort, &kPpcSimulatorPort);
+    return r.Skip();
 }
 
-Parser::PARSER_RETURN ModelsimIpcPort(Text& text, EngineImp& engine, const Text&) {
-    Text value;
-    Steps::NextTokenInto(text, value);
-    Steps::SplitHostPort(value, engine.current->modelsimHost, engine.current->modelsimPort, nullptr);
-    return Steps::NextToken(text);
+Parser::PARSER_RETURN ModelsimIpcPort(Reading& r, std::string_view) {
+    std::string_view value;
+    r.Next(value);
+    Steps::SplitHostPort(value, r.Record().modelsimHost, r.Record().modelsimPort, nullptr);
+    return r.Skip();
 }
 
 const Steps::OptionEntry kVirtualPlatformOptions[] = {
-    {"-config", &VpConfig},
-    {"-ipcport", &VpIpcPort},
+    {"-config", &VpConfig, Steps::Takes::Value},
+    {"-ipcport", &VpIpcPort, Steps::Takes::Value},
 };
+const Steps::OptionList kVirtualPlatformOptionIndex(kVirtualPlatformOptions);
 
 const Steps::OptionEntry kPpcSimulatorOptions[] = {
-    {"-icf", &PpcSimIcf},
-    {"-ipcport", &PpcSimIpcPort},
-    {"-debugdevice", &Steps::DebugDeviceClause},
+    {"-icf", &PpcSimIcf, Steps::Takes::Value},
+    {"-ipcport", &PpcSimIpcPort, Steps::Takes::Value},
+    {"-debugdevice", &Steps::DebugDeviceOption, Steps::Takes::Clause},
 };
+const Steps::OptionList kPpcSimulatorOptionIndex(kPpcSimulatorOptions);
 
 const Steps::OptionEntry kModelsimOptions[] = {
-    {"-ipcport", &ModelsimIpcPort},
-    {"-configdevice", &Steps::ConfigDeviceClause},
+    {"-ipcport", &ModelsimIpcPort, Steps::Takes::Value},
+    {"-configdevice", &Steps::ConfigDeviceOption, Steps::Takes::Clause},
 };
+const Steps::OptionList kModelsimOptionIndex(kModelsimOptions);
+
+constexpr std::string_view kVirtualPlatformTarget = "zl";
 
 }  // namespace
 
-void JvdOption_Parser::ReadSteps::SplitHostPort(const Text& value, Text& host, int& port,
+void JvdOption_Parser::ReadSteps::SplitHostPort(std::string_view value, Text& host, int& port,
                                                 const int* defaultPort) {
-    const std::size_t length = value.GetLength();
-    std::unique_ptr<char, ScratchFree> scratch(static_cast<char*>(Port::tol_malloc(length + 1)));
-    std::memcpy(scratch.get(), value.GetString(), length + 1);
-    char* colon = std::strchr(scratch.get(), ':');
-    if (colon == nullptr) {
+    const std::size_t colon = value.find(':');
+    if (colon == std::string_view::npos) {
         if (defaultPort != nullptr) port = *defaultPort;
         return;
     }
-    *colon = '\0';
-    host = scratch.get()[0] == '\0' ? LoopbackHostName : scratch.get();
-    port = DecimalPort(colon + 1);
+    if (colon == 0) {
+        host = LoopbackHostName;
+    } else {
+        host.Assign(value.substr(0, colon));
+    }
+    port = DecimalPort(value.substr(colon + 1));
 }
 
-JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_vpoptions(Port::StringBase& text, EngineImp& engine) {
-    Text word;
-    if (get_token(text, word) == PARSER_END || !detail::SameWord(word, "zl")) return PARSER_ERROR;
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::VirtualPlatform(Reading& r) {
+    const std::string_view commandWord = r.Last();
+    std::string_view word;
+    if (r.Next(word) == PARSER_END) {
+        r.Refuse(ReadStop::MISSING_TARGET, r.End(),
+                 StopWords().Keyword(commandWord).Accepted(kVirtualPlatformTarget));
+        return PARSER_ERROR;
+    }
+    if (!detail::SameWord(word, kVirtualPlatformTarget)) {
+        r.Refuse(ReadStop::UNKNOWN_TARGET, word,
+                 StopWords().Keyword(commandWord).Accepted(kVirtualPlatformTarget));
+        return PARSER_ERROR;
+    }
     Port::Port_MsgManData::debugStub("VP ZL Options\n");
-    ProcessorInfoImp& record = *engine.current;
-    if (detail::HasDatabase(engine)) {
-        if ((record.supportedConnections & Engine::CONN_VP) == 0) return PARSER_ERROR;
+    ProcessorInfoImp& record = r.Record();
+    if (detail::HasDatabase(r.engine)) {
+        if ((record.supportedConnections & Engine::CONN_VP) == 0) {
+            r.Refuse(ReadStop::UNSUPPORTED_CONNECTION, word,
+                     StopWords().Keyword(commandWord).What(OfferedConnections(r, kVirtualPlatformTarget)));
+            return PARSER_ERROR;
+        }
     }
     record.connectionType = Engine::CONN_VP;
-    if (!detail::HasDatabase(engine)) {
+    if (!detail::HasDatabase(r.engine)) {
         record.supportedConnections |= Engine::CONN_VP;
         record.type = ProcessorInfo::PROC_ZORLIN;
     }
-    return ReadSteps::RunOptionList(text, engine, kVirtualPlatformOptions,
-                                    "UNKNOWN  virtual platform Option '%s'", PARSER_OK);
+    return RunOptionList(r, kVirtualPlatformOptionIndex, "UNKNOWN  virtual platform Option '%s'", PARSER_OK);
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::PpcSimulatorList(Reading& r) {
+    Port::Port_MsgManData::debugStub("ENTER Parse PowerPC Sim Options\n");
+    return RunOptionList(r, kPpcSimulatorOptionIndex, "UNKNOWN  PowerPC Sim Option '%s'", PARSER_OK);
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::ModelsimList(Reading& r) {
+    Port::Port_MsgManData::debugStub("ENTER Parse Modelsim Options\n");
+    r.Record().useModelsim = 1;
+    return RunOptionList(r, kModelsimOptionIndex, "UNKNOWN  ModelSim Option '%s'", PARSER_END);
+}
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_vpoptions(Port::StringBase& text, EngineImp& engine) {
+    return ReadSteps::OnText(text, engine, &ReadSteps::VirtualPlatform);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_ppcsim_options(Port::StringBase& text,
                                                                        EngineImp& engine) {
-    Port::Port_MsgManData::debugStub("ENTER Parse PowerPC Sim Options\n");
-    return ReadSteps::RunOptionList(text, engine, kPpcSimulatorOptions, "UNKNOWN  PowerPC Sim Option '%s'",
-                                    PARSER_OK);
+    return ReadSteps::OnText(text, engine, &ReadSteps::PpcSimulatorList);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_modelsim_options(Port::StringBase& text,
                                                                          EngineImp& engine) {
-    Port::Port_MsgManData::debugStub("ENTER Parse Modelsim Options\n");
-    engine.current->useModelsim = 1;
-    return ReadSteps::RunOptionList(text, engine, kModelsimOptions, "UNKNOWN  ModelSim Option '%s'",
-                                    PARSER_END);
+    return ReadSteps::OnText(text, engine, &ReadSteps::ModelsimList);
 }
 
 }  // namespace RykDebugDialog

@@ -8,61 +8,105 @@
 namespace RykDebugDialog {
 namespace {
 
-const char* const kSeparators = " \t";
+using Parser = JvdOption_Parser;
+using Reading = detail::CommandReading;
 
-// '-' followed by anything but a decimal digit, a lone '-' included; "-5" and
-// "-0x10" are values.
-bool IsOptionToken(const Port::StringBase& token) {
-    const char* text = token.GetString();
-    return text[0] == '-' && !(text[1] >= '0' && text[1] <= '9');
+// Reads a keyword and its value from `reader` (anything with Next): the
+// keyword pair of get_tokenpair. A keyword without a value is reported
+// through the message manager.
+template <typename Reader>
+Parser::PARSER_RETURN ReadPair(Reader& reader, std::string_view& name, std::string_view& value) {
+    const Parser::PARSER_RETURN keyword = reader.Next(name);
+    if (keyword != Parser::PARSER_OK) return keyword;
+    if (reader.Next(value) == Parser::PARSER_OK) return Parser::PARSER_OK;
+    Port::Port_MsgManData::createObject("QMV", "../s/RykDebugDialog_Parser", __LINE__, "$Revision: 1.1.2.6 $")
+        .issueError("Parameter '%s' needs a value.\n", detail::TextOf(name).GetString());
+    return Parser::PARSER_ERROR;
+}
+
+void DropRead(Port::StringBase& text, const detail::TokenCursor& cursor) {
+    // Dropping the prefix only moves the start of the text, so a whole line
+    // reads in linear time.
+    text.Remove(Port::Port_Range(0, static_cast<std::int32_t>(cursor.Consumed())));
 }
 
 }  // namespace
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::get_token(Port::StringBase& text, Port::StringBase& token) {
-    Port::Port_Range range = Port::Port_Range::FromStart();
-    if (!text.NextTokenRange(range, kSeparators, Port::PARSE_SKIP_EMPTY)) return PARSER_END;
-    token.Assign(text, range);
-    // Dropping the prefix only moves the start of the text, so a whole line
-    // reads in linear time.
-    text.Remove(Port::Port_Range(0, range.first + range.second));
-    if (IsOptionToken(token)) {
-        lastOptionToken = token;
-        return PARSER_OPTION;
-    }
-    return PARSER_OK;
+    detail::TokenCursor cursor(text.GetView());
+    std::string_view view;
+    const PARSER_RETURN result = cursor.Next(view);
+    if (result == PARSER_END) return result;
+    token.Assign(view);
+    DropRead(text, cursor);
+    if (result == PARSER_OPTION) lastOptionToken = token;
+    return result;
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::get_tokenpair(Port::StringBase& text,
                                                                 Port::StringBase& name,
                                                                 Port::StringBase& value) {
-    const PARSER_RETURN keyword = get_token(text, name);
-    if (keyword != PARSER_OK) return keyword;
-    if (get_token(text, value) == PARSER_OK) return PARSER_OK;
-    Port::Port_MsgManData::createObject("QMV", "../s/RykDebugDialog_Parser", __LINE__, "$Revision: 1.1.2.6 $")
-        .issueError("Parameter '%s' needs a value.\n", name.GetString());
-    return PARSER_ERROR;
+    detail::TokenCursor cursor(text.GetView());
+    std::string_view nameView;
+    std::string_view valueView;
+    const PARSER_RETURN result = ReadPair(cursor, nameView, valueView);
+    // The views point into `text`: copy them out before it changes.
+    if (nameView.data() != nullptr) name.Assign(nameView);
+    if (valueView.data() != nullptr) value.Assign(valueView);
+    for (const std::string_view read : {valueView, nameView}) {
+        if (read.data() != nullptr && detail::IsOptionToken(read)) {
+            lastOptionToken.Assign(read);
+            break;
+        }
+    }
+    DropRead(text, cursor);
+    return result;
 }
 
-JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::RunOptionList(Text& text, EngineImp& engine,
-                                                                           const OptionEntry* table,
-                                                                           std::size_t count,
+namespace detail {
+
+CommandReading::PARSER_RETURN CommandReading::NextPair(std::string_view& name, std::string_view& value) {
+    const PARSER_RETURN result = ReadPair(*this, name, value);
+    if (result == Parser::PARSER_ERROR) {
+        // The text ended after the keyword, or an option stands in place of its value.
+        const bool optionRead = last_.data() != name.data();
+        Refuse(ReadStop::MISSING_VALUE, optionRead ? last_ : End(), StopWords().Keyword(name));
+    }
+    return result;
+}
+
+}  // namespace detail
+
+JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::RunOptionList(Reading& r,
+                                                                           const OptionList& options,
                                                                            const char* unknownFormat,
                                                                            PARSER_RETURN atEnd) {
-    PARSER_RETURN result = NextToken(text);
+    const OptionEntry* entry = nullptr;
+    PARSER_RETURN result = r.Skip();
     while (result == PARSER_OPTION) {
-        const Text option = lastOptionToken;
-        const OptionEntry* entry = nullptr;
-        for (std::size_t i = 0; i < count && entry == nullptr; ++i) {
-            if (detail::SameWord(option, table[i].option)) entry = &table[i];
-        }
+        const std::string_view option = r.LastOption();
+        r.EnterClause(option);
+        entry = options.Find(option);
         if (entry == nullptr) {
-            detail::SetReaderError(engine, Text::doFormat(unknownFormat, option.GetString()));
+            detail::SetReaderError(r.engine,
+                                   Text::doFormat(unknownFormat, detail::TextOf(option).GetString()));
+            r.Refuse(ReadStop::UNKNOWN_OPTION, option,
+                     detail::StopWords().Accepted(detail::JoinKeywords(options)));
             return PARSER_ERROR;
         }
-        result = entry->action(text, engine, option);
+        result = entry->action(r, option);
     }
-    return result == PARSER_END ? atEnd : PARSER_ERROR;
+    if (result == PARSER_END) return atEnd;
+    if (result == PARSER_OK) {
+        // A plain token where an option belongs.
+        if (entry != nullptr && entry->takes == Takes::Nothing) {
+            r.Refuse(ReadStop::VALUE_AFTER_FLAG, r.Last());
+        } else {
+            r.Refuse(ReadStop::PLAIN_TOKEN, r.Last(),
+                     detail::StopWords().Accepted(detail::JoinKeywords(options)));
+        }
+    }
+    return PARSER_ERROR;
 }
 
 }  // namespace RykDebugDialog
