@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string_view>
 
 // An engine whose current processor is a default record of its own, without
 // a database.
@@ -36,4 +38,18 @@ inline void SilenceMessages() {
         return true;
     }();
     static_cast<void>(silenced);
+}
+
+// A refused read (result 3) says where and why; any other result leaves no
+// stop. The stop's token is the stretch of its text that it names.
+inline void CheckReadStop(RykDebugDialog::Engine& engine, int result) {
+    RykDebugDialog::ReadStop stop;
+    engine.GetReadStop(stop);
+    if (stop.refused != (result == 3)) std::abort();
+    if (!stop.refused) return;
+    const std::string_view text = stop.text.GetView();
+    if (stop.kind == RykDebugDialog::ReadStop::NOT_REFUSED || stop.reason.IsEmpty()) std::abort();
+    if (stop.position > text.size() || stop.length > text.size() - stop.position) std::abort();
+    if (text.substr(stop.position, stop.length) != stop.token.GetView()) std::abort();
+    if (stop.reason.GetView().find('\n') != std::string_view::npos) std::abort();
 }

@@ -1,5 +1,6 @@
 // ReadJvdCommand on a fresh engine: once without a database, once with a small
-// design attached and one of its processors selected.
+// design attached and one of its processors selected. A refusal must say where
+// and why.
 
 #include <RykDebugDialog/RykDebugDialog.h>
 #include <RykHwDb/MemoryHwDb.h>
@@ -32,7 +33,7 @@ void ReadWithDatabase(const Port::StringBase& command, std::size_t choice) {
     RykDebugDialog::EngineImp& store = *engine.imp;
     if (store.processors.empty()) return;
     store.current = store.processors[choice % store.processors.size()];
-    RykDebugDialog::JvdOption_Parser::ReadJvdCommand(command, store);
+    CheckReadStop(engine, RykDebugDialog::JvdOption_Parser::ReadJvdCommand(command, store));
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Port::StringBase command = InputText(data, size);
     {
         FuzzStore plain;
-        RykDebugDialog::JvdOption_Parser::ReadJvdCommand(command, plain.store());
+        CheckReadStop(plain.engine, RykDebugDialog::JvdOption_Parser::ReadJvdCommand(command, plain.store()));
     }
     ReadWithDatabase(command, size);
     return 0;

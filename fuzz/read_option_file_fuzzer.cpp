@@ -45,6 +45,7 @@ public:
         FuzzStore fuzz;
         const int result = RykDebugDialog::JvdOption_Parser::ReadJvdOptFile(kProcessor, fuzz.store());
         fs::current_path(started_);
+        CheckReadStop(fuzz.engine, result);
         return result;
     }
 

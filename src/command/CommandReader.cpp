@@ -343,10 +343,17 @@ std::string JvdOption_Parser::ReadSteps::OfferedConnections(const Reading& r, st
     const TargetConnections* connections = kTargetConnectionIndex.Find(target);
     if (connections == nullptr) return std::string();
     const unsigned offered = r.Record().supportedConnections;
-    const std::string words = detail::JoinKeywords(
-        *connections->words, [offered](const ConnectionWord& w) { return (offered & w.connection) != 0; });
-    if (words.empty()) return "it offers none of " + detail::JoinKeywords(*connections->words);
-    return "it offers " + words;
+    std::string forms;
+    for (const ConnectionWord& word : *connections->words) {
+        if ((offered & word.connection) == 0) continue;
+        forms += forms.empty() ? "" : ", ";
+        forms.append(connections->keyword).append(" ").append(word.keyword);
+    }
+    if ((offered & Engine::CONN_VP) != 0 && target == VIRTUAL_PLATFORM_TARGET) {
+        forms += forms.empty() ? "vpconnect zl" : ", vpconnect zl";
+    }
+    return forms.empty() ? "it offers none of the connections of " + std::string(target)
+                         : "it offers " + forms;
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::GeneralList(Reading& r) {

@@ -126,14 +126,16 @@ struct CableCompleteness {
     Text CableOption::*requiredField;
     const char* missingMessage;
     const char* keyword;  // the keyword that gives the field
-    const char* cable;    // the cable, as a refusal's reason names it
+    const char* cable;    // the cable and the field, as a refusal's reason names them
+    const char* field;
 };
 
 const CableCompleteness kCableCompleteness[] = {
     {Engine::CABLE_SVF_FILE, &CableOption::svfFile, "SVF File NOT specified for Cable Type tolvan_svffile",
-     "fname", "the cable tolvan_svffile"},
+     "fname", "the cable tolvan_svffile", "the SVF file's name"},
     {Engine::CABLE_PLUGIN, &CableOption::moduleName,
-     "Plug-in Module NOT specified for Cable Type tolvan_plugin", "modulename", "the cable tolvan_plugin"},
+     "Plug-in Module NOT specified for Cable Type tolvan_plugin", "modulename", "the cable tolvan_plugin",
+     "the plug-in module's name"},
 };
 
 // The frequencies `spec` runs at, joined with ", ".
@@ -223,7 +225,8 @@ Parser::PARSER_RETURN RefuseDebugDevice(EngineImp& engine, const Text& message) 
 }
 
 struct DebugKeyword;
-using DebugAction = Parser::PARSER_RETURN (*)(Reading& r, const DebugKeyword& keyword,
+// `name`: the keyword as the command spells it.
+using DebugAction = Parser::PARSER_RETURN (*)(Reading& r, const DebugKeyword& keyword, std::string_view name,
                                               std::string_view value);
 
 // A keyword of the clause. Those of address fields name the field; a window
@@ -236,7 +239,8 @@ struct DebugKeyword {
     bool movesDebugAddressMap;
 };
 
-Parser::PARSER_RETURN ReadAddress(Reading& r, const DebugKeyword& keyword, std::string_view value) {
+Parser::PARSER_RETURN ReadAddress(Reading& r, const DebugKeyword& keyword, std::string_view,
+                                  std::string_view value) {
     const unsigned address = detail::AddressValue(value);
     ProcessorInfoImp& record = r.Record();
     record.*keyword.field = address;
@@ -270,13 +274,13 @@ const detail::KeywordIndex kFpuTypeIndex(kFpuTypes);
 
 const DebugKeyword kDebugKeywords[] = {
     {"devicenr",
-     [](Reading& r, const DebugKeyword&, std::string_view v) {
+     [](Reading& r, const DebugKeyword&, std::string_view, std::string_view v) {
          r.Record().debugDeviceNr = LowByteSigned(detail::IntegerValue(v));
          return Parser::PARSER_OK;
      },
      nullptr, nullptr, false},
     {"cpunr",
-     [](Reading& r, const DebugKeyword& k, std::string_view v) {
+     [](Reading& r, const DebugKeyword& k, std::string_view, std::string_view v) {
          const unsigned number = detail::IntegerValue(v);
          ProcessorInfoImp& record = r.Record();
          if (!detail::HasDatabase(r.engine)) {
@@ -292,7 +296,7 @@ const DebugKeyword kDebugKeywords[] = {
      },
      nullptr, nullptr, false},
     {"proctype",
-     [](Reading& r, const DebugKeyword& k, std::string_view v) {
+     [](Reading& r, const DebugKeyword& k, std::string_view, std::string_view v) {
          if (const NamedType* entry = kProcTypeIndex.Find(v)) {
              r.Record().type = entry->type;
              return Parser::PARSER_OK;
@@ -324,25 +328,25 @@ const DebugKeyword kDebugKeywords[] = {
     {"dcrStartAdr", &ReadAddress, &ProcessorInfoImp::dcrStartAdr,
      "DCR Start Address should be aligned at 64k boundry", false},
     {"cpu_version",
-     [](Reading& r, const DebugKeyword&, std::string_view v) {
+     [](Reading& r, const DebugKeyword&, std::string_view, std::string_view v) {
          r.Record().cpuVersion.Assign(v);
          return Parser::PARSER_OK;
      },
      nullptr, nullptr, false},
     {"zdm_version",
-     [](Reading& r, const DebugKeyword&, std::string_view v) {
+     [](Reading& r, const DebugKeyword&, std::string_view, std::string_view v) {
          r.Record().zdmVersion.Assign(v);
          return Parser::PARSER_OK;
      },
      nullptr, nullptr, false},
     {"nCpu",
-     [](Reading& r, const DebugKeyword&, std::string_view v) {
+     [](Reading& r, const DebugKeyword&, std::string_view, std::string_view v) {
          r.Record().nCpu = detail::SignedValue(v);
          return Parser::PARSER_OK;
      },
      nullptr, nullptr, false},
     {"fpuType",
-     [](Reading& r, const DebugKeyword& k, std::string_view v) {
+     [](Reading& r, const DebugKeyword& k, std::string_view name, std::string_view v) {
          if (const NamedFpu* entry = kFpuTypeIndex.Find(v)) {
              r.Record().fpuType = entry->fpuType;
              return Parser::PARSER_OK;
@@ -351,7 +355,7 @@ const DebugKeyword kDebugKeywords[] = {
                   StopWords().Keyword(k.keyword).What("FPU type").Accepted(detail::JoinKeywords(kFpuTypes)));
          return RefuseDebugDevice(
              r.engine, Text::doFormat("UNKNOWN Parameter '%s' for  option '%s'",
-                                      detail::TextOf(v).GetString(), detail::TextOf(k.keyword).GetString()));
+                                      detail::TextOf(v).GetString(), detail::TextOf(name).GetString()));
      },
      nullptr, nullptr, false},
 };
@@ -406,7 +410,7 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::CableClause(Reading
         if (engine.cable->cableType == rule.type && (engine.cable->*rule.requiredField).IsEmpty()) {
             detail::SetReaderError(engine, rule.missingMessage);
             r.Refuse(ReadStop::MISSING_CABLE_SETTING, r.End(),
-                     StopWords().Keyword(rule.keyword).What(rule.cable));
+                     StopWords().Keyword(rule.keyword).What(rule.cable).Value(rule.field));
             return PARSER_ERROR;
         }
     }
@@ -461,7 +465,7 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::DebugDeviceClause(R
             Port::Port_MsgManData::debugStub("%s", kExitDebugDevice);
             return PARSER_ERROR;
         }
-        if (keyword->action(r, *keyword, value) == PARSER_ERROR) return PARSER_ERROR;
+        if (keyword->action(r, *keyword, name, value) == PARSER_ERROR) return PARSER_ERROR;
     }
     return pair;
 }

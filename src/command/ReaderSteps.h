@@ -97,6 +97,9 @@ struct RYKDBG_LOCAL JvdOption_Parser::ReadSteps {
         return r.Skip();
     }
 
+    // The one target of "vpconnect".
+    static constexpr std::string_view VIRTUAL_PLATFORM_TARGET = "zl";
+
     // The connections of `target` ("zl", "ppc", "arm") that the current
     // processor offers, as a phrase for a refusal's reason.
     static std::string OfferedConnections(const Reading& r, std::string_view target);

@@ -35,7 +35,7 @@ constexpr Reason kReasons[] = {
     {ReadStop::CPU_MISMATCH,
      "{keyword} {token}: this command is for CPU {value}, processor {processor} is CPU {expected}"},
     {ReadStop::FREQUENCY_REFUSED, "{keyword} {token}: {what} runs only at {accepted}"},
-    {ReadStop::MISSING_CABLE_SETTING, "{what} needs {keyword} and its value"},
+    {ReadStop::MISSING_CABLE_SETTING, "{what} needs {keyword} with {value}"},
     {ReadStop::MISALIGNED_WINDOW, "{keyword} {token}: a debug window must start on a 64 KiB boundary"},
 };
 

@@ -107,8 +107,6 @@ const Steps::OptionEntry kModelsimOptions[] = {
 };
 const Steps::OptionList kModelsimOptionIndex(kModelsimOptions);
 
-constexpr std::string_view kVirtualPlatformTarget = "zl";
-
 }  // namespace
 
 void JvdOption_Parser::ReadSteps::SplitHostPort(std::string_view value, Text& host, int& port,
@@ -131,12 +129,12 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::VirtualPlatform(Rea
     std::string_view word;
     if (r.Next(word) == PARSER_END) {
         r.Refuse(ReadStop::MISSING_TARGET, r.End(),
-                 StopWords().Keyword(commandWord).Accepted(kVirtualPlatformTarget));
+                 StopWords().Keyword(commandWord).Accepted(VIRTUAL_PLATFORM_TARGET));
         return PARSER_ERROR;
     }
-    if (!detail::SameWord(word, kVirtualPlatformTarget)) {
+    if (!detail::SameWord(word, VIRTUAL_PLATFORM_TARGET)) {
         r.Refuse(ReadStop::UNKNOWN_TARGET, word,
-                 StopWords().Keyword(commandWord).Accepted(kVirtualPlatformTarget));
+                 StopWords().Keyword(commandWord).Accepted(VIRTUAL_PLATFORM_TARGET));
         return PARSER_ERROR;
     }
     Port::Port_MsgManData::debugStub("VP ZL Options\n");
@@ -144,7 +142,7 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::VirtualPlatform(Rea
     if (detail::HasDatabase(r.engine)) {
         if ((record.supportedConnections & Engine::CONN_VP) == 0) {
             r.Refuse(ReadStop::UNSUPPORTED_CONNECTION, word,
-                     StopWords().Keyword(commandWord).What(OfferedConnections(r, kVirtualPlatformTarget)));
+                     StopWords().Keyword(commandWord).What(OfferedConnections(r, VIRTUAL_PLATFORM_TARGET)));
             return PARSER_ERROR;
         }
     }

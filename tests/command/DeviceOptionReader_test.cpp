@@ -371,6 +371,8 @@ TEST(DebugDeviceReaderTest, KeywordsConversionsAndWindowAlignment) {
              "UNKNOWN Parameter 'quad' for  option 'fpuType'",
              {},
              [](ReaderStore& s) { EXPECT_EQ(s.record.fpuType, 0); }},
+            // The keyword as the command spells it.
+            {"-debugdevice FPUTYPE quad", 3, "UNKNOWN Parameter 'quad' for  option 'FPUTYPE'", {}, nullptr},
             {"-debugdevice color red",
              3,
              "UNKNOWN Parameter 'color' for  option '-debugDevice'",
