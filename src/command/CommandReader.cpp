@@ -406,24 +406,11 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::QmtcTarget(Reading&
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::StreamLinkClause(Reading& r) {
     Port::Port_MsgManData::debugStub("ENTER Parse ZL QLK Options\n");
-    std::string_view name;
-    std::string_view value;
-    PARSER_RETURN result;
-    while ((result = r.NextPair(name, value)) == PARSER_OK) {
-        const StreamLinkKeyword* keyword = kStreamLinkKeywordIndex.Find(name);
-        if (keyword == nullptr) {
-            detail::SetReaderError(r.engine, Text::doFormat("UNKNOWN Parameter '%s' for  option '-pqlk'",
-                                                            detail::TextOf(name).GetString()));
-            r.Refuse(ReadStop::UNKNOWN_KEYWORD, name,
-                     StopWords().Accepted(detail::JoinKeywords(kStreamLinkKeywords)));
-            result = PARSER_ERROR;
-            break;
-        }
-        if (keyword->action(r, value) == PARSER_ERROR) {
-            result = PARSER_ERROR;
-            break;
-        }
-    }
+    const PARSER_RETURN result =
+        ReadClause(
+            r, kStreamLinkKeywordIndex, "UNKNOWN Parameter '%s' for  option '-pqlk'", nullptr,
+            [&r](const StreamLinkKeyword& k, std::string_view, std::string_view v) { return k.action(r, v); })
+            .result;
     Port::Port_MsgManData::debugStub("EXIT Parse ZL QLK Options\n");
     return result;
 }

@@ -379,30 +379,17 @@ const Steps::OptionEntry kCableOnlyOptions[] = {
 };
 const Steps::OptionList kCableOnlyOptionIndex(kCableOnlyOptions);
 
-// The error text and the stop of an unknown keyword in a clause.
-void RefuseUnknownKeyword(Reading& r, std::string_view name, const char* format, std::string accepted) {
-    detail::SetReaderError(r.engine, Text::doFormat(format, detail::TextOf(name).GetString()));
-    r.Refuse(ReadStop::UNKNOWN_KEYWORD, name, StopWords().Accepted(accepted));
-}
-
 }  // namespace
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::CableClause(Reading& r) {
     Port::Port_MsgManData::debugStub("ENTER Parse Cable\n");
     CableClauseState clause{r, 1, {}};
-    std::string_view name;
-    std::string_view value;
-    PARSER_RETURN pair;
-    while ((pair = r.NextPair(name, value)) == PARSER_OK) {
-        const CableKeyword* keyword = kCableKeywordIndex.Find(name);
-        if (keyword == nullptr) {
-            RefuseUnknownKeyword(r, name, "UNKNOWN Parameter '%s' for  option '-cable'",
-                                 detail::JoinKeywords(kCableKeywords));
-            Port::Port_MsgManData::debugStub("EXIT Parse Cable\n");
-            return PARSER_ERROR;
-        }
-        if (keyword->action(clause, value) == PARSER_ERROR) return PARSER_ERROR;
-    }
+    const PARSER_RETURN pair =
+        ReadClause(r, kCableKeywordIndex, "UNKNOWN Parameter '%s' for  option '-cable'", "EXIT Parse Cable\n",
+                   [&clause](const CableKeyword& k, std::string_view, std::string_view v) {
+                       return k.action(clause, v);
+                   })
+            .result;
     // A clause that ends at an option is neither checked nor given a speed.
     if (pair != PARSER_END) return pair;
     EngineImp& engine = r.engine;
@@ -433,41 +420,29 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::ConfigDeviceClause(
     // command the writer produced reads back to the same chain.
     bool onlyJtagPin = true;
     bool anyPair = false;
-    std::string_view name;
-    std::string_view value;
-    PARSER_RETURN pair;
-    while ((pair = r.NextPair(name, value)) == PARSER_OK) {
-        const DeviceKeyword* keyword = kDeviceKeywordIndex.Find(name);
-        if (keyword == nullptr) {
-            RefuseUnknownKeyword(r, name, "UNKNOWN Parameter '%s' for  option '-configDevice'",
-                                 detail::JoinKeywords(kDeviceKeywords));
-            Port::Port_MsgManData::debugStub("%s", kExitDebugDevice);
-            return PARSER_ERROR;
-        }
-        if (keyword->action(r, *device, value) == PARSER_ERROR) return PARSER_ERROR;
-        anyPair = true;
-        onlyJtagPin = onlyJtagPin && keyword->keyword == kJtagPinKeyword;
-    }
-    if (pair == PARSER_ERROR || !(anyPair && onlyJtagPin)) r.engine.AppendCreatedDevice(device.release());
-    return pair;
+    const ClauseEnd end =
+        ReadClause(r, kDeviceKeywordIndex, "UNKNOWN Parameter '%s' for  option '-configDevice'",
+                   kExitDebugDevice, [&](const DeviceKeyword& k, std::string_view, std::string_view v) {
+                       if (k.action(r, *device, v) == PARSER_ERROR) return PARSER_ERROR;
+                       anyPair = true;
+                       onlyJtagPin = onlyJtagPin && k.keyword == kJtagPinKeyword;
+                       return PARSER_OK;
+                   });
+    // A refused keyword discards the device; a missing value keeps it as far as it was filled.
+    if (end.atKeyword) return PARSER_ERROR;
+    if (end.result == PARSER_ERROR || !(anyPair && onlyJtagPin))
+        r.engine.AppendCreatedDevice(device.release());
+    return end.result;
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::DebugDeviceClause(Reading& r) {
     Port::Port_MsgManData::debugStub("ENTER Parse DebugDevice\n");
-    std::string_view name;
-    std::string_view value;
-    PARSER_RETURN pair;
-    while ((pair = r.NextPair(name, value)) == PARSER_OK) {
-        const DebugKeyword* keyword = kDebugKeywordIndex.Find(name);
-        if (keyword == nullptr) {
-            RefuseUnknownKeyword(r, name, "UNKNOWN Parameter '%s' for  option '-debugDevice'",
-                                 detail::JoinKeywords(kDebugKeywords));
-            Port::Port_MsgManData::debugStub("%s", kExitDebugDevice);
-            return PARSER_ERROR;
-        }
-        if (keyword->action(r, *keyword, name, value) == PARSER_ERROR) return PARSER_ERROR;
-    }
-    return pair;
+    return ReadClause(r, kDebugKeywordIndex, "UNKNOWN Parameter '%s' for  option '-debugDevice'",
+                      kExitDebugDevice,
+                      [&r](const DebugKeyword& k, std::string_view name, std::string_view v) {
+                          return k.action(r, k, name, v);
+                      })
+        .result;
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::BscanValue(Reading& r) {

@@ -4,6 +4,7 @@
 // through a CommandReading, whose tokens are views into the command text; the
 // private steps of JvdOption_Parser run them on a StringBase.
 
+#include <Port/MsgMan.h>
 #include <Port/StringBase.h>
 #include <RykDebugDialog/Engine.h>
 #include <RykDebugDialog/EngineImp.h>
@@ -17,6 +18,33 @@
 #include "KeywordIndex.h"
 
 namespace RykDebugDialog {
+
+namespace detail {
+
+inline bool HasDatabase(const EngineImp& engine) { return static_cast<bool>(engine.hwDb); }
+
+// A text holding `view`, for the error texts and messages.
+inline Port::StringBase TextOf(std::string_view view) {
+    Port::StringBase text;
+    text.Assign(view);
+    return text;
+}
+
+// The error text of the owning Engine (the store's own when it has none).
+inline void SetReaderError(EngineImp& engine, const Port::StringBase& text) {
+    if (engine.engine != nullptr) {
+        engine.engine->SetErrorStr(text.GetString());
+    } else {
+        engine.errorStr = text;
+    }
+}
+
+// The value conversions of the clause keywords.
+unsigned IntegerValue(std::string_view value);
+unsigned AddressValue(std::string_view value);
+int SignedValue(std::string_view value);
+
+}  // namespace detail
 
 struct RYKDBG_LOCAL JvdOption_Parser::ReadSteps {
     using Text = Port::StringBase;
@@ -48,6 +76,38 @@ struct RYKDBG_LOCAL JvdOption_Parser::ReadSteps {
     // text gives `atEnd`.
     static PARSER_RETURN RunOptionList(Reading& r, const OptionList& options, const char* unknownFormat,
                                        PARSER_RETURN atEnd);
+
+    // How the keyword pairs of a clause ended: the last pair's result, and
+    // whether a keyword of the clause refused it (unknown, or its value refused).
+    struct ClauseEnd {
+        PARSER_RETURN result;
+        bool atKeyword;
+    };
+
+    // Reads keyword pairs (get_tokenpair) up to the end of a clause and hands
+    // each to `act(entry, name, value)`. A keyword the clause does not know
+    // refuses it with `unknownFormat` (one %s, the keyword) as the error text
+    // and, when given, `exitTrace` as trace.
+    template <typename Entry, typename Act>
+    static ClauseEnd ReadClause(Reading& r, const detail::KeywordIndex<Entry>& keywords,
+                                const char* unknownFormat, const char* exitTrace, Act act) {
+        std::string_view name;
+        std::string_view value;
+        PARSER_RETURN pair;
+        while ((pair = r.NextPair(name, value)) == PARSER_OK) {
+            const Entry* keyword = keywords.Find(name);
+            if (keyword == nullptr) {
+                detail::SetReaderError(r.engine,
+                                       Text::doFormat(unknownFormat, detail::TextOf(name).GetString()));
+                r.Refuse(ReadStop::UNKNOWN_KEYWORD, name,
+                         detail::StopWords().Accepted(detail::JoinKeywords(keywords)));
+                if (exitTrace != nullptr) Port::Port_MsgManData::debugStub("%s", exitTrace);
+                return {PARSER_ERROR, true};
+            }
+            if (act(*keyword, name, value) == PARSER_ERROR) return {PARSER_ERROR, true};
+        }
+        return {pair, false};
+    }
 
     // Runs `step` on `text` as a private step of its own: the text loses what
     // the step read, lastOptionToken receives the last option, and no stop is
@@ -109,34 +169,4 @@ struct RYKDBG_LOCAL JvdOption_Parser::ReadSteps {
     static void SplitHostPort(std::string_view value, Text& host, int& port, const int* defaultPort);
 };
 
-namespace detail {
-
-inline bool SameWord(const Port::StringBase& token, const char* word) {
-    return token.Compare(word, Port::COMPARE_NOCASE) == 0;
-}
-
-inline bool HasDatabase(const EngineImp& engine) { return static_cast<bool>(engine.hwDb); }
-
-// A text holding `view`, for the error texts and messages.
-inline Port::StringBase TextOf(std::string_view view) {
-    Port::StringBase text;
-    text.Assign(view);
-    return text;
-}
-
-// The error text of the owning Engine (the store's own when it has none).
-inline void SetReaderError(EngineImp& engine, const Port::StringBase& text) {
-    if (engine.engine != nullptr) {
-        engine.engine->SetErrorStr(text.GetString());
-    } else {
-        engine.errorStr = text;
-    }
-}
-
-// The value conversions of the clause keywords.
-unsigned IntegerValue(std::string_view value);
-unsigned AddressValue(std::string_view value);
-int SignedValue(std::string_view value);
-
-}  // namespace detail
 }  // namespace RykDebugDialog
