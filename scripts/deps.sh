@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, if any are missing.
-# Usage: scripts/deps.sh [--fuzz]   (--fuzz adds clang and its fuzzing runtime)
+# Usage: scripts/deps.sh [--fuzz] [--bench]
+#   --fuzz adds clang and its fuzzing runtime; --bench adds valgrind, which
+#   bench/ratios.sh counts instructions with.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ make pkg-config libboost-dev libgtest-dev libgmock-dev
           libbenchmark-dev nlohmann-json3-dev libcli11-dev python3-jsonschema)
-if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang libclang-rt-dev)
-fi
+for option in "$@"; do
+  case $option in
+    --fuzz) packages+=(clang libclang-rt-dev) ;;
+    --bench) packages+=(valgrind) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
