@@ -42,7 +42,13 @@ int ReadFirstLine(Port::Stream& stream, Port::StringBase& line) {
 }  // namespace
 
 int JvdOption_Parser::ReadJvdOptFile(Port::StringBase processorName, EngineImp& engine) {
-    if (engine.current == nullptr) return ReadSteps::REFUSED;
+    if (engine.current == nullptr) {
+        ReadSteps::Reading r(std::string_view(), engine, &engine.LastReadStop());
+        r.Refuse(ReadStop::NO_PROCESSOR, r.Last());
+        return ReadSteps::REFUSED;
+    }
+    // A file that gives no line was not read, so no earlier stop stands for it.
+    engine.LastReadStop() = ReadStop();
     Port::StringBase path;
     if (!detail::OptionFilePath(processorName, path)) return ReadSteps::NO_COMMAND;
     Port::File::OpenError openError = Port::File::OPEN_OK;

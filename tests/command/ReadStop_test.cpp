@@ -303,4 +303,27 @@ TEST(ReadStopTest, SelectionsAndTheCableSetterKeepTheStop) {
     EXPECT_STREQ(stop.reason.GetString(), "devicenr needs a value");
 }
 
+// An option file that gives no command line leaves no stop of an earlier read;
+// without a processor the read is refused like a command.
+TEST(ReadStopTest, AnOptionFileWithoutACommandClearsTheStop) {
+    const TempWorkDir work;
+    std::ofstream(work.etc() / "jvd_empty.opt") << "\n\n";
+    ReaderStore s;
+    MessageCapture quiet;
+    for (const char* name : {"missing", "empty"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(JvdOption_Parser::ReadJvdCommand("connect zl zdm -fast", s.store()), 3);
+        EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile(name, s.store()), 4);
+        ReadStop stop;
+        s.engine.GetReadStop(stop);
+        EXPECT_FALSE(stop.refused);
+        EXPECT_STREQ(stop.text.GetString(), "");
+    }
+    const std::unique_ptr<ReaderStore> none = StoreFor(Design::NoProcessor);
+    EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile("empty", none->store()), 3);
+    ReadStop stop;
+    none->engine.GetReadStop(stop);
+    EXPECT_EQ(stop.kind, ReadStop::NO_PROCESSOR);
+}
+
 }  // namespace
