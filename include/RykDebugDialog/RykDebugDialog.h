@@ -6,6 +6,7 @@
 #include <RykDebugDialog/Bsdl.h>
 #include <RykDebugDialog/CableCatalogue.h>
 #include <RykDebugDialog/CableOption.h>
+#include <RykDebugDialog/ConnectionFallback.h>
 #include <RykDebugDialog/Engine.h>
 #include <RykDebugDialog/EngineImp.h>
 #include <RykDebugDialog/Export.h>
@@ -13,6 +14,7 @@
 #include <RykDebugDialog/JvdOption_Parser.h>
 #include <RykDebugDialog/ProcessorInfo.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
+#include <RykDebugDialog/ReadBack.h>
 #include <RykDebugDialog/ReadStop.h>
 #include <RykDebugDialog/Version.h>
 #include <RykHwDb/AddrPair.h>

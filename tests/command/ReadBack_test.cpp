@@ -1,0 +1,287 @@
+#include <RykDebugDialog/RykDebugDialog.h>
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <functional>
+#include <string>
+
+#include "TempWorkDir.h"
+
+using namespace RykDebugDialog;
+using Port::StringBase;
+
+namespace {
+
+// A soft processor with a UART on a debug module, one that only has the
+// simulator and a PowerPC 405 on the JTAG controller.
+boost::shared_ptr<RykHwDb::MemoryHwDb> Design() {
+    auto db = boost::make_shared<RykHwDb::MemoryHwDb>();
+    db->SetProcessorKind("zl0", "zorlin")
+        .SetProcessorKind("zl_sim", "zorlin")
+        .SetProcessorKind("ppc0", "ppc405");
+    db->AddInstance("dbg0", "opb_zdm").AddConnectedProcessor("dbg0", "zl0");
+    db->AddInstance("uart0", "opb_uartmini").AddPeripheral("zl0", "uart0");
+    db->AddInstance("jtag0", "ppcjtag_link").AddConnectedProcessor("jtag0", "ppc0");
+    db->AddInstance("ddr0", "mpmc").AddAddressRange("ppc0", 0x00000000u, 0x0FFFFFFFu, "ddr0");
+    return db;
+}
+
+// An engine on the design with `processor` selected (no option file is read:
+// the working directory is a fresh one).
+class Selected {
+public:
+    explicit Selected(const char* processor) {
+        std::vector<StringBase> names;
+        engine.GetProcessorList(Design(), names);
+        ProcessorInfo info;
+        selected = engine.SetProcessor(processor, info);
+    }
+    ProcessorInfoImp& record() { return *engine.imp->current; }
+
+    TempWorkDir dir;
+    Engine engine;
+    int selected = -1;
+};
+
+std::string Text(const StringBase& text) { return text.GetString(); }
+
+TEST(CheckReadBack, CommandsThatReadBackToTheirSettings) {
+    struct Case {
+        const char* processor;
+        std::function<void(Engine&)> set;
+    };
+    const Case cases[] = {
+        {"zl0", [](Engine& e) { e.SetCableType(Engine::CABLE_PARALLEL3); }},
+        {"zl0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_STATION_USB);
+             e.SetCableSpeed(12000000);
+             e.SetCablePort("USB22");
+             e.SetDebugDevice(127);
+             e.SetCpuJtag();
+             e.imp->current->bscanPort = 2;  // USER1
+         }},
+        {"zl0",
+         [](Engine& e) {
+             e.SetConnectionType(Engine::CONN_STUB);
+             e.SetStubType(Engine::STUB_SERIAL);
+             e.SetStubSerialPort("/dev/ttyS1");
+             e.SetStubBaudrate(115200);
+             e.imp->current->stubTimeout = 500;
+         }},
+        {"zl0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PLUGIN);
+             e.SetPluginCableOptions("-cable type tolvan_plugin modulename drv modulearg a=1 modulearg b");
+         }},
+        {"ppc0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PARALLEL);
+             e.SetCableESN("ESN7");
+             e.SetROMem(0xFFFF0000u, 4096);
+             e.SetDebugAddressMap(0x20000000u);
+         }},
+        {"ppc0",
+         [](Engine& e) {
+             e.SetConnectionType(Engine::CONN_SIM);
+             e.imp->current->ipcHost = "sim-host";
+             e.imp->current->ipcPort = 6000;
+         }},
+        {"zl_sim", [](Engine& e) { e.SetConnectionType(Engine::CONN_SIM); }},
+    };
+    for (const Case& c : cases) {
+        Selected s(c.processor);
+        c.set(s.engine);
+        ReadBackCheck check;
+        EXPECT_EQ(CheckReadBack(s.engine, check), ReadBackCheck::READS_BACK) << Text(check.command);
+        EXPECT_TRUE(check.differences.empty())
+            << Text(check.command) << ": " << Text(check.differences[0].setting);
+        EXPECT_EQ(Text(s.record().lastCommand), Text(check.command));
+    }
+}
+
+// Every form known not to read back is caught, refused or naming the setting
+// that comes back otherwise.
+TEST(CheckReadBack, FormsThatDoNotReadBack) {
+    struct Case {
+        const char* what;
+        const char* processor;
+        std::function<void(Engine&)> set;
+        ReadBackCheck::Result result;
+        const char* setting;  // the first difference
+        const char* written;
+        const char* readBack;
+    };
+    const Case cases[] = {
+        {"frequency outside the cable's list, the cable clause last", "zl0",
+         [](Engine& e) {
+             e.SetConnectionType(Engine::CONN_STUB);  // over JTAG, no debug device: nothing follows the cable
+             e.SetCableType(Engine::CABLE_STATION_USB);
+             e.SetCableSpeed(1000000);
+         },
+         ReadBackCheck::REFUSED, "", "", ""},
+        {"negative debug device", "zl0", [](Engine& e) { e.SetDebugDevice(-3); }, ReadBackCheck::DIFFERS,
+         "debug device", "-3", "not set"},
+        {"plug-in cable without module", "zl0", [](Engine& e) { e.SetCableType(Engine::CABLE_PLUGIN); },
+         ReadBackCheck::REFUSED, "", "", ""},
+        {"connection the processor lacks", "zl_sim", [](Engine&) {}, ReadBackCheck::REFUSED, "", "", ""},
+        {"empty cable port", "zl0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PARALLEL3);
+             e.SetCablePort("");
+         },
+         ReadBackCheck::REFUSED, "", "", ""},
+        {"port of two words", "zl0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PARALLEL3);
+             e.SetCablePort("LPT 1");
+         },
+         ReadBackCheck::REFUSED, "", "", ""},
+        {"boundary-scan port USER3", "zl0", [](Engine& e) { e.imp->current->bscanPort = 34; },
+         ReadBackCheck::DIFFERS, "boundary-scan port", "34", "3"},
+        {"port beside an ESN", "zl0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_STATION_USB);
+             e.SetCableESN("E1");
+             e.SetCablePort("USB22");
+         },
+         ReadBackCheck::DIFFERS, "cable port", "USB22", "USB21"},
+        {"stub port on the hardware connection", "zl0", [](Engine& e) { e.SetStubSerialPort("Com2"); },
+         ReadBackCheck::DIFFERS, "stub serial port", "Com2", "Com1"},
+        {"ROM window of size 0", "zl0", [](Engine& e) { e.SetROMem(0x1000, 0); }, ReadBackCheck::DIFFERS,
+         "ROM window", "0x00001000 size 0", "not set"},
+        {"IPC address beside an ICF file", "ppc0",
+         [](Engine& e) {
+             e.SetConnectionType(Engine::CONN_SIM);
+             e.SetPPCSimConfigFile("a.icf");
+             e.imp->current->ipcHost = "h";
+         },
+         ReadBackCheck::DIFFERS, "IPC host", "h", ""},
+        {"cable frequency of a plug-in cable", "zl0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PLUGIN);
+             e.SetPluginCableOptions("-cable type tolvan_plugin modulename drv");
+             e.SetCableSpeed(5000);
+         },
+         ReadBackCheck::DIFFERS, "cable frequency", "5000", "not set"},
+        {"SVF file cable", "zl0", [](Engine& e) { e.SetCableType(Engine::CABLE_SVF_FILE); },
+         ReadBackCheck::NOT_GENERATED, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        Selected s(c.processor);
+        c.set(s.engine);
+        ReadBackCheck check;
+        EXPECT_EQ(CheckReadBack(s.engine, check), c.result) << c.what << ": " << Text(check.command);
+        EXPECT_EQ(check.result, c.result) << c.what;
+        if (c.result == ReadBackCheck::DIFFERS) {
+            ASSERT_FALSE(check.differences.empty()) << c.what;
+            EXPECT_EQ(Text(check.differences[0].setting), c.setting) << c.what;
+            EXPECT_EQ(Text(check.differences[0].written), c.written) << c.what;
+            EXPECT_EQ(Text(check.differences[0].readBack), c.readBack) << c.what;
+        } else {
+            EXPECT_TRUE(check.differences.empty()) << c.what;
+        }
+        EXPECT_EQ(check.command.IsEmpty(), c.result == ReadBackCheck::NOT_GENERATED) << c.what;
+    }
+}
+
+TEST(CheckReadBack, LeavesTheEngineAsItWas) {
+    Selected s("zl0");
+    JtagOption prom;
+    prom.deviceNr = 1;
+    prom.partName = "prom";
+    prom.irLength = 8;
+    prom.idcode = 0xa001093;
+    std::vector<JtagOption*> chain{&prom};
+    s.engine.SetCableType(Engine::CABLE_PARALLEL3);
+    s.engine.SetJtagChainOptions(chain);
+    s.engine.SetErrorStr("earlier text");
+
+    ReadBackCheck check;
+    EXPECT_EQ(CheckReadBack(s.engine, check), ReadBackCheck::READS_BACK);
+    StringBase error;
+    s.engine.GetErrorStr(error);
+    EXPECT_EQ(Text(error), "earlier text");
+    ASSERT_EQ(s.engine.imp->jtagChain.size(), 1u);
+    EXPECT_EQ(s.engine.imp->jtagChain[0], &prom);
+    EXPECT_EQ(s.engine.imp->cable->cableType, Engine::CABLE_PARALLEL3);
+}
+
+TEST(CheckReadBack, ReportsEverySettingThatDiffersInOrder) {
+    Selected s("zl0");
+    s.engine.SetStubSerialPort("Com9");
+    s.engine.imp->current->bscanPort = 35;
+    ReadBackCheck check;
+    ASSERT_EQ(CheckReadBack(s.engine, check), ReadBackCheck::DIFFERS);
+    ASSERT_EQ(check.differences.size(), 2u);
+    EXPECT_EQ(Text(check.differences[0].setting), "stub serial port");
+    EXPECT_EQ(Text(check.differences[1].setting), "boundary-scan port");
+}
+
+TEST(CheckReadBack, ARecordOfNoDatabaseIsNotRead) {
+    Engine engine;
+    ProcessorInfoImp record("alone", ProcessorInfo::PROC_ZORLIN, 0xFF, 1);
+    engine.imp->current = &record;
+    engine.imp->EngineImpInit();
+    ReadBackCheck check;
+    EXPECT_EQ(CheckReadBack(engine, check), ReadBackCheck::NOT_LISTED);
+    EXPECT_EQ(Text(check.command), "connect zl zdm -debugdevice cpunr 1");
+    engine.imp->current = nullptr;
+
+    Engine none;
+    EXPECT_EQ(CheckReadBack(none, check), ReadBackCheck::NOT_GENERATED);
+    StringBase error;
+    none.GetErrorStr(error);
+    EXPECT_EQ(Text(error), "No processor selected");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CheckCableReadBack, CableStringsThatReadBackAndThatDoNot) {
+    JtagOption prom;
+    prom.deviceNr = 1;
+    prom.partName = "prom";
+    prom.irLength = 8;
+    prom.idcode = 0xa001093;
+    struct Case {
+        const char* what;
+        Engine::CableType type;
+        unsigned speed;
+        const char* port;
+        const char* esn;
+        bool withChain;
+        signed char debugDevice;
+        ReadBackCheck::Result result;
+        const char* setting;
+    };
+    const Case cases[] = {
+        {"parallel cable and a chain", Engine::CABLE_PARALLEL, 5000000, "LPT2", "", true, 2,
+         ReadBackCheck::READS_BACK, ""},
+        {"no cable at all", Engine::CABLE_NONE, 0, "", "", false, 0, ReadBackCheck::READS_BACK, ""},
+        {"unsupported frequency, nothing after the cable", Engine::CABLE_STATION_USB, 1000000, "USB21", "",
+         false, 0, ReadBackCheck::REFUSED, ""},
+        {"port beside an ESN", Engine::CABLE_STATION_USB, 6000000, "USB22", "E1", false, 0,
+         ReadBackCheck::DIFFERS, "cable port"},
+        {"SVF file cable", Engine::CABLE_SVF_FILE, 0, "", "", false, 0, ReadBackCheck::NOT_GENERATED, ""},
+    };
+    for (const Case& c : cases) {
+        CableOption cable;
+        cable.CableOptionInit(c.type);
+        cable.speed = c.speed;
+        cable.port = c.port;
+        cable.esn = c.esn;
+        std::vector<JtagOption*> chain;
+        if (c.withChain) chain.push_back(&prom);
+        ReadBackCheck check;
+        EXPECT_EQ(CheckCableReadBack(cable, chain, c.debugDevice, check), c.result) << c.what;
+        if (c.result == ReadBackCheck::DIFFERS) {
+            ASSERT_FALSE(check.differences.empty()) << c.what;
+            EXPECT_EQ(Text(check.differences[0].setting), c.setting) << c.what;
+        }
+        ASSERT_EQ(chain.size(), c.withChain ? 1u : 0u) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include <RykDebugDialog/RykDebugDialog.h>
+#include <gtest/gtest.h>
+
+using namespace RykDebugDialog;
+
+namespace {
+
+TEST(ConnectionFallback, KeepsASupportedConnectionElseTakesTheFirstSupportedOne) {
+    struct Case {
+        Engine::ConnectionType current;
+        unsigned supported;
+        Engine::ConnectionType expected;
+    };
+    const Case cases[] = {
+        {Engine::CONN_HW, 0x87, Engine::CONN_HW},  // soft processor on a debug module
+        {Engine::CONN_STUB, 0x87, Engine::CONN_STUB},
+        {Engine::CONN_HW, 0x85, Engine::CONN_SIM},  // soft processor with the simulator and a stub only
+        {Engine::CONN_HW, 0x84, Engine::CONN_STUB},
+        {Engine::CONN_SIM, 0x02, Engine::CONN_HW},  // ARM
+        {Engine::CONN_VP, 0x03, Engine::CONN_HW},
+        {Engine::CONN_ZDM, 0x08, Engine::CONN_VP},
+        {Engine::CONN_HW, 0x10, Engine::CONN_HW},  // nothing of the order: kept
+        {Engine::CONN_HW, 0x00, Engine::CONN_HW},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SupportedConnection(c.current, c.supported), c.expected)
+            << std::hex << c.current << " in 0x" << c.supported;
+}
+
+TEST(ConnectionFallback, OrderIsHardwareSimulatorStubVirtualPlatform) {
+    ASSERT_EQ(kConnectionFallbackCount, 4u);
+    EXPECT_EQ(kConnectionFallbackOrder[0], Engine::CONN_HW);
+    EXPECT_EQ(kConnectionFallbackOrder[1], Engine::CONN_SIM);
+    EXPECT_EQ(kConnectionFallbackOrder[2], Engine::CONN_STUB);
+    EXPECT_EQ(kConnectionFallbackOrder[3], Engine::CONN_VP);
+}
+
+}  // namespace
