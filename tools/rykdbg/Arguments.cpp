@@ -1,11 +1,12 @@
 #include "Arguments.h"
 
-#include <RykHwDb/DesignFile.h>
 #include <strings.h>
 
+#include <climits>
 #include <functional>
 #include <vector>
 
+#include "Values.h"
 #include "Words.h"
 
 namespace rykdbg {
@@ -14,9 +15,25 @@ namespace {
 
 using RykDebugDialog::Engine;
 
-bool IsNumber(const std::string& text) {
+// IR lengths as BSDL files state them; the chain keeps them in a signed byte.
+constexpr long long kIrLengthMax = 255;
+
+bool IsAddress(const std::string& text) {
     unsigned value = 0;
-    return RykHwDb::ReadDesignNumber(text, value);
+    return ReadAddress(text, value);
+}
+
+bool IsIrLength(const std::string& text) {
+    long long value = 0;
+    return ReadInteger(text, 0, kIrLengthMax, value);
+}
+
+// A word of the connect command language: no blank, tab or other control character.
+bool IsWord(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;
+    }
+    return !text.empty();
 }
 
 std::vector<std::string> SplitColons(const std::string& text) {
@@ -33,13 +50,57 @@ std::vector<std::string> SplitColons(const std::string& text) {
 
 bool IsJtagDevice(const std::string& text) {
     const std::vector<std::string> parts = SplitColons(text);
-    return parts.size() == 3 && !parts[0].empty() && parts[0].find_first_of(" \t") == std::string::npos &&
-           IsNumber(parts[1]) && IsNumber(parts[2]);
+    return parts.size() == 3 && IsWord(parts[0]) && IsIrLength(parts[1]) && IsAddress(parts[2]);
 }
 
 bool IsRom(const std::string& text) {
     const std::vector<std::string> parts = SplitColons(text);
-    return parts.size() == 2 && IsNumber(parts[0]) && IsNumber(parts[1]);
+    return parts.size() == 2 && IsAddress(parts[0]) && IsAddress(parts[1]);
+}
+
+struct WindowName {
+    const char* name;
+    int (Engine::*setter)(unsigned);
+    const char* setterName;
+};
+
+const WindowName kWindows[] = {
+    {"icache", &Engine::SetIcacheBaseAddr, "SetIcacheBaseAddr"},
+    {"itag", &Engine::SetITagBaseAddr, "SetITagBaseAddr"},
+    {"dcache", &Engine::SetDcacheBaseAddr, "SetDcacheBaseAddr"},
+    {"dtag", &Engine::SetDTagBaseAddr, "SetDTagBaseAddr"},
+    {"dcr", &Engine::SetDcrBaseAddr, "SetDcrBaseAddr"},
+    {"tlb", &Engine::SetTlbBaseAddr, "SetTlbBaseAddr"},
+};
+
+const WindowName* FindWindow(const std::string& name) {
+    for (const WindowName& window : kWindows) {
+        if (strcasecmp(name.c_str(), window.name) == 0) return &window;
+    }
+    return nullptr;
+}
+
+bool IsWindow(const std::string& text) {
+    const std::vector<std::string> parts = SplitColons(text);
+    return parts.size() == 2 && FindWindow(parts[0]) != nullptr && IsAddress(parts[1]);
+}
+
+constexpr long long kIpcPortMax = 65535;
+
+bool IsIpcAddress(const std::string& text) {
+    const std::size_t colon = text.rfind(':');
+    long long port = 0;
+    return colon != std::string::npos && (colon == 0 || IsWord(text.substr(0, colon))) &&
+           text.find(':') == colon && ReadInteger(text.substr(colon + 1), 0, kIpcPortMax, port);
+}
+
+const char* const kVpConfigs[] = {"cycle_approximate", "on", "off"};
+
+bool IsVpConfig(const std::string& text) {
+    for (const char* word : kVpConfigs) {
+        if (text == word) return true;
+    }
+    return false;
 }
 
 CLI::Validator Check(bool (*accepts)(const std::string&), const std::string& name,
@@ -60,31 +121,45 @@ std::function<void(const std::vector<std::string>&)> ChainDeviceAdder(CableArgum
     };
 }
 
-std::string Joined(const std::vector<std::string>& words) {
-    std::string text;
-    for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
-    return text;
-}
-
 }  // namespace
 
-CLI::Validator NumberArgument() {
-    return Check(IsNumber, "NUMBER", "a 32-bit number (0x hex, 0 octal or decimal)");
+CLI::Validator FrequencyArgument() {
+    return Check(
+        [](const std::string& text) {
+            unsigned hz = 0;
+            return ReadFrequency(text, hz);
+        },
+        "HZ", "a frequency within 32 bits (decimal Hz, or with k, kHz, M or MHz: 625k, 1.5MHz)");
+}
+
+CLI::Validator AddressArgument() {
+    return Check(IsAddress, "ADDRESS", "a 32-bit address (0x hex or decimal)");
+}
+
+CLI::Validator IntegerArgument(const std::string& name, long long low, long long high) {
+    return CLI::Validator(
+        [low, high](std::string& text) {
+            long long value = 0;
+            return ReadInteger(text, low, high, value)
+                       ? std::string()
+                       : "\"" + text + "\" is not a decimal number from " + std::to_string(low) + " to " +
+                             std::to_string(high);
+        },
+        name);
 }
 
 CLI::Validator CableArgument() {
     std::vector<std::string> words{"none"};
     for (unsigned i = 0; i < RykDebugDialog::CableSpecCount(); ++i) {
-        for (const char* keyword : RykDebugDialog::CableSpecAt(i).readKeywords) {
-            if (keyword != nullptr) words.emplace_back(keyword);
-        }
+        for (const std::string& keyword : CableKeywords(RykDebugDialog::CableSpecAt(i)))
+            words.push_back(keyword);
     }
     return Check(
         [](const std::string& text) {
             Engine::CableType type;
             return CableFromWord(text, type);
         },
-        "CABLE", "a cable type (" + Joined(words) + ")");
+        "CABLE", "a cable type (" + Joined(words, ", ") + ")");
 }
 
 CLI::Validator ConnectionArgument() {
@@ -93,7 +168,7 @@ CLI::Validator ConnectionArgument() {
             Engine::ConnectionType type;
             return ConnectionFromWord(text, type);
         },
-        "CONNECTION", "a connection type (" + Joined(ConnectionWordList()) + ")");
+        "CONNECTION", "a connection type (" + Joined(ConnectionWordList(), ", ") + ")");
 }
 
 CLI::Validator StubArgument() {
@@ -105,20 +180,43 @@ CLI::Validator StubArgument() {
         "STUB", "a stub type (jtag, serial)");
 }
 
+CLI::Validator BscanArgument() {
+    return Check(
+        [](const std::string& text) {
+            int code = 0;
+            return BscanFromWord(text, code);
+        },
+        "USERn", "a boundary-scan port (" + Joined(BscanWordList(), ", ") + ")");
+}
+
 CLI::Validator JtagDeviceArgument() {
-    return Check(IsJtagDevice, "PART:IRLENGTH:IDCODE", "a JTAG device PART:IRLENGTH:IDCODE");
+    return Check(IsJtagDevice, "PART:IRLENGTH:IDCODE",
+                 "a JTAG device PART:IRLENGTH:IDCODE (IR length 0 to 255, IDCODE 0x hex or decimal)");
 }
 
-CLI::Validator WordArgument() {
-    return Check([](const std::string& text) { return text.find_first_of(" \t\r\n") == std::string::npos; },
-                 "WORD", "one word (the connect command separates words by blanks)");
+CLI::Validator WordArgument(const std::string& name) {
+    return Check(IsWord, name, "one word (the connect command separates words by blanks)");
 }
 
-CLI::Validator RomArgument() { return Check(IsRom, "START:SIZE", "a window START:SIZE"); }
+CLI::Validator RomArgument() { return Check(IsRom, "START:SIZE", "a window START:SIZE (0x hex or decimal)"); }
 
 CLI::Validator AddressOrDefaultArgument() {
-    return Check([](const std::string& text) { return IsDefaultWord(text) || IsNumber(text); },
-                 "ADDR|default", "an address or \"default\"");
+    return Check([](const std::string& text) { return IsDefaultWord(text) || IsAddress(text); },
+                 "ADDRESS|default", "an address (0x hex or decimal) or \"default\"");
+}
+
+CLI::Validator WindowArgument() {
+    return Check(IsWindow, "WINDOW:ADDRESS",
+                 "a debug window NAME:ADDRESS (icache, itag, dcache, dtag, dcr, tlb)");
+}
+
+CLI::Validator IpcAddressArgument() {
+    return Check(IsIpcAddress, "HOST:PORT",
+                 "an IPC address HOST:PORT (port 0 to 65535; :PORT for this host)");
+}
+
+CLI::Validator VpConfigArgument() {
+    return Check(IsVpConfig, "CONFIG", "a virtual platform configuration (cycle_approximate, on, off)");
 }
 
 CLI::Option* Checked(CLI::Option* option, CLI::Validator check) {
@@ -127,10 +225,22 @@ CLI::Option* Checked(CLI::Option* option, CLI::Validator check) {
     return option->type_name(name)->check(check);
 }
 
-unsigned NumberValue(const std::string& text) {
+unsigned FrequencyValue(const std::string& text) {
+    unsigned hz = 0;
+    ReadFrequency(text, hz);
+    return hz;
+}
+
+unsigned AddressValue(const std::string& text) {
     unsigned value = 0;
-    RykHwDb::ReadDesignNumber(text, value);
+    ReadAddress(text, value);
     return value;
+}
+
+int IntegerValue(const std::string& text) {
+    long long value = 0;
+    ReadInteger(text, INT_MIN, INT_MAX, value);
+    return static_cast<int>(value);
 }
 
 Engine::CableType CableValue(const std::string& text) {
@@ -151,31 +261,51 @@ Engine::StubType StubValue(const std::string& text) {
     return type;
 }
 
+int BscanValue(const std::string& text) {
+    int code = 0;
+    BscanFromWord(text, code);
+    return code;
+}
+
 void JtagDeviceValue(const std::string& text, RykDebugDialog::JtagOption& device) {
     const std::vector<std::string> parts = SplitColons(text);
     device.partName = parts[0].c_str();
-    device.irLength = static_cast<signed char>(NumberValue(parts[1]));
-    device.idcode = NumberValue(parts[2]);
+    device.irLength = static_cast<signed char>(IntegerValue(parts[1]));
+    device.idcode = AddressValue(parts[2]);
 }
 
 void RomValue(const std::string& text, unsigned& start, unsigned& size) {
     const std::vector<std::string> parts = SplitColons(text);
-    start = NumberValue(parts[0]);
-    size = NumberValue(parts[1]);
+    start = AddressValue(parts[0]);
+    size = AddressValue(parts[1]);
 }
 
 bool IsDefaultWord(const std::string& text) { return strcasecmp(text.c_str(), "default") == 0; }
 
-void AddCableOptions(CLI::App& app, CableArguments& arguments, const CableHelp& help, bool* cpuJtag) {
+void IpcAddressValue(const std::string& text, std::string& host, int& port) {
+    const std::size_t colon = text.rfind(':');
+    host = colon == 0 ? std::string(RykDebugDialog::LoopbackHostName) : text.substr(0, colon);
+    port = IntegerValue(text.substr(colon + 1));
+}
+
+Window WindowValue(const std::string& text) {
+    const std::vector<std::string> parts = SplitColons(text);
+    const WindowName* window = FindWindow(parts[0]);
+    return {window->setter, window->setterName, AddressValue(parts[1])};
+}
+
+void AddCableOptions(CLI::App& app, CableArguments& arguments, const CableHelp& help) {
     Checked(app.add_option("--cable", arguments.type, help.type), CableArgument());
-    Checked(app.add_option("--frequency", arguments.frequency, help.frequency), NumberArgument());
-    Checked(app.add_option("--port", arguments.port, help.port), WordArgument());
-    Checked(app.add_option("--esn", arguments.esn, "Electronic serial number of the cable"), WordArgument());
+    Checked(app.add_option("--frequency", arguments.frequency, help.frequency), FrequencyArgument());
+    Checked(app.add_option("--port", arguments.port, help.port), WordArgument("PORT"));
+    Checked(app.add_option("--esn", arguments.esn,
+                           "Electronic serial number of the cable (the port is then not written)"),
+            WordArgument("ESN"));
     Checked(app.add_option("--module", arguments.module, "Plug-in module of a plug-in cable"),
-            WordArgument());
+            WordArgument("MODULE"));
     Checked(
         app.add_option("--module-arg", arguments.moduleArgs, "Argument of the plug-in module (repeatable)"),
-        WordArgument());
+        WordArgument("ARG"));
     Checked(app.add_option_function<std::vector<std::string>>(
                 "--jtag-device", ChainDeviceAdder(arguments, ChainDeviceArgument::TYPED),
                 "JTAG chain device PART:IRLENGTH:IDCODE, numbered from 1 in the order given (repeatable)"),
@@ -187,10 +317,8 @@ void AddCableOptions(CLI::App& app, CableArguments& arguments, const CableHelp& 
            "takes its place in the chain among the --jtag-device values)")
         ->type_name("FILE")
         ->trigger_on_parse();
-    if (cpuJtag != nullptr)
-        app.add_flag("--cpu-jtag", *cpuJtag, "Reach the processor through its own JTAG pins");
     Checked(app.add_option("--debug-device", arguments.debugDevice, "JTAG device number of the debug target"),
-            NumberArgument());
+            IntegerArgument("NUMBER", -128, 127));
 }
 
 int ChainValue(const std::vector<ChainDeviceArgument>& devices, ChainRecords& records, Output& out,
@@ -201,7 +329,7 @@ int ChainValue(const std::vector<ChainDeviceArgument>& devices, ChainRecords& re
             JtagDeviceValue(argument.value, *device);
         } else {
             const RykDebugDialog::BsdlDevice read = RykDebugDialog::ReadBsdlFile(argument.value.c_str());
-            if (read.Refused()) return out.Refuse("ReadBsdlFile", std::nullopt, Str(read.error.Format()));
+            if (read.Refused()) return out.Refuse("ReadBsdlFile", 1, Str(read.error.Format()));
             for (const RykDebugDialog::BsdlNote& warning : read.warnings) out.Warn(Str(warning.Format()));
             *device = read.device;
         }

@@ -1,11 +1,19 @@
 #include "DesignEngine.h"
 
 #include "Documents.h"
+#include "NearestName.h"
 #include "Words.h"
 
 namespace rykdbg {
 
 using RykDebugDialog::JvdOption_Parser;
+
+namespace {
+
+// Names listed in a refusal before "and N more".
+constexpr std::size_t kNamesShown = 10;
+
+}  // namespace
 
 std::string OptionFileName(const std::string& processor) { return "etc/jvd_" + processor + ".opt"; }
 
@@ -13,6 +21,19 @@ std::string DesignEngine::ErrorText() {
     Port::StringBase text;
     engine.GetErrorStr(text);
     return Str(text);
+}
+
+RykDebugDialog::ReadStop DesignEngine::ReadStop() {
+    RykDebugDialog::ReadStop stop;
+    engine.GetReadStop(stop);
+    return stop;
+}
+
+std::vector<std::string> DesignEngine::DebuggableNames() const {
+    std::vector<std::string> names;
+    for (const RykDebugDialog::ProcessorInfoImp* record : engine.imp->processors)
+        names.push_back(Str(record->name));
+    return names;
 }
 
 int DesignEngine::Open(Session& session) {
@@ -23,28 +44,62 @@ int DesignEngine::Open(Session& session) {
     return EXIT_DONE;
 }
 
-int DesignEngine::Select(Session& session, const std::string& typed, bool refusedFileIsWarning) {
+std::string DesignEngine::NotDebuggableText(Session& session, const std::string& typed,
+                                            std::string& nearest) const {
+    const std::vector<std::string> names = DebuggableNames();
+    nearest = NearestName(typed, names);
+    std::string prose = typed + " is not a debuggable processor of " + session.DesignName();
+    if (names.empty()) {
+        prose += ", which has none";
+    } else {
+        std::vector<std::string> shown;
+        for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) shown.push_back(names[i]);
+        prose += " (debuggable: " + Joined(shown, ", ") +
+                 (names.size() > kNamesShown ? " and " + std::to_string(names.size() - kNamesShown) + " more"
+                                             : "") +
+                 ")";
+    }
+    if (!nearest.empty()) prose += "; did you mean " + nearest + "?";
+    return prose;
+}
+
+int DesignEngine::RefuseNotDebuggable(Session& session, const char* operation, const std::string& typed) {
+    std::string nearest;
+    const std::string prose = NotDebuggableText(session, typed, nearest);
+    nlohmann::json error = LibraryErrorJson(operation, kNotListed, ErrorText(), prose);
+    error["processors"] = DebuggableNames();
+    if (!nearest.empty()) error["suggestion"] = nearest;
+    return session.out.RefuseAs(error, prose);
+}
+
+std::string DesignEngine::RereadReason(Session& session) {
+    session.out.MuteMessages(true);
+    JvdOption_Parser::ReadJvdOptFile(Current().name, *engine.imp);
+    session.out.MuteMessages(false);
+    const std::string text = ErrorText();
+    engine.imp->EngineImpInit();
+    return text;
+}
+
+int DesignEngine::Select(Session& session, const std::string& typed, FileTrouble trouble) {
     const int result = engine.SetProcessor(typed.c_str(), info);
-    if (result == JvdOption_Parser::PARSER_OK || result == JvdOption_Parser::PARSER_FILE_ERROR)
-        return EXIT_DONE;
-    if (result == kNotListed) return session.out.Refuse("SetProcessor", result, ErrorText());
+    if (result == kNotListed) return RefuseNotDebuggable(session, "SetProcessor", typed);
+    if (result == JvdOption_Parser::PARSER_OK) return EXIT_DONE;
     // The library matched the name whatever its letter case; the option file
     // is the listed processor's.
-    const std::string name = Str(Current().name);
+    const std::string file = OptionFileName(Str(Current().name));
+    const std::string text = ErrorText();
+    if (result == JvdOption_Parser::PARSER_FILE_ERROR && text.empty())
+        return EXIT_DONE;  // no option file yet
 
-    // The selection dropped the reader's reason along with the refused
-    // settings; reading the file once more recovers it, then the defaults return.
-    session.out.MuteMessages(true);
-    JvdOption_Parser::ReadJvdOptFile(name.c_str(), *engine.imp);
-    session.out.MuteMessages(false);
-    const std::string line = Str(Current().lastCommand);
-    const std::string reason = ErrorText();
-    engine.imp->EngineImpInit();
-    const std::string context =
-        OptionFileName(name) + ": the library refused the saved command \"" + line + "\"";
-    if (!refusedFileIsWarning) return session.out.Refuse("SetProcessor", result, reason, context);
-    const std::string shown = DocumentText(reason);
-    session.out.Warn(context + (shown.empty() ? "" : ": " + shown) + "; starting from the defaults");
+    const std::string context = result == JvdOption_Parser::PARSER_FILE_ERROR
+                                    ? file + ": the option file cannot be read"
+                                    : file + ": the library refused the saved command";
+    const RykDebugDialog::ReadStop stop = ReadStop();
+    const std::string reason = stop.refused || !text.empty() ? text : RereadReason(session);
+    if (trouble == REFUSE_TROUBLE)
+        return session.out.RefuseRead("SetProcessor", result, stop, context, reason);
+    session.out.WarnRead(context, stop, reason, "; starting from the defaults");
     return EXIT_DONE;
 }
 

@@ -26,16 +26,39 @@ public:
     // of the design has; the readers never do.
     static constexpr int kNotListed = 2;
 
-    // Selects `name` and reads its option file, as the dialog does. A saved
-    // command that the library refuses is a refusal, or with
-    // `refusedFileIsWarning` a warning, the processor keeping its defaults.
-    int Select(Session& session, const std::string& name, bool refusedFileIsWarning);
+    // What an option file the library refuses or cannot read means to a run.
+    enum FileTrouble {
+        REFUSE_TROUBLE,  // the run is refused
+        WARN_OF_TROUBLE  // a warning; the processor keeps its defaults
+    };
+
+    // Selects `name` and reads its option file, as the dialog does.
+    int Select(Session& session, const std::string& name, FileTrouble trouble);
+
+    // Refuses `typed`, which the library's `operation` did not find: not a
+    // debuggable processor, with the list and the nearest name.
+    int RefuseNotDebuggable(Session& session, const char* operation, const std::string& typed);
+
+    // The words of that refusal; `nearest` receives the name suggested, if any.
+    std::string NotDebuggableText(Session& session, const std::string& typed, std::string& nearest) const;
+
+    // The library's text for the refusal of the selected processor's option
+    // file, which the selection dropped with the refused settings: read once
+    // more, then the defaults return. Needed only while the read's stop holds
+    // no reason.
+    std::string RereadReason(Session& session);
 
     // The selected processor's record.
     RykDebugDialog::ProcessorInfoImp& Current() { return *engine.imp->current; }
 
     // The engine's error text as the library holds it.
     std::string ErrorText();
+
+    // Where the engine's last read refused.
+    RykDebugDialog::ReadStop ReadStop();
+
+    // The names of the design's debuggable processors, in the library's order.
+    std::vector<std::string> DebuggableNames() const;
 
     const RykHwDb::HwDb& Design() const { return *design_; }
 

@@ -131,6 +131,23 @@ nlohmann::json ToolErrorJson(const std::string& text) {
     return {{"source", "tool"}, {"text", DocumentText(text)}};
 }
 
+nlohmann::json ReadBackJson(const RykDebugDialog::ReadBackCheck& check) {
+    using RykDebugDialog::ReadBackCheck;
+    const char* result = check.result == ReadBackCheck::READS_BACK ? "same"
+                         : check.result == ReadBackCheck::REFUSED  ? "refused"
+                         : check.result == ReadBackCheck::DIFFERS  ? "different"
+                                                                   : "not read";
+    nlohmann::json differences = nlohmann::json::array();
+    for (const RykDebugDialog::ReadBackDifference& difference : check.differences) {
+        differences.push_back({{"setting", Str(difference.setting)},
+                               {"written", Str(difference.written)},
+                               {"readBack", Str(difference.readBack)}});
+    }
+    nlohmann::json object = {{"result", result}, {"differences", differences}};
+    object.update(ReadStopJson(check.stop));
+    return object;
+}
+
 nlohmann::json BsdlFileJson(const std::string& file, const RykDebugDialog::BsdlDevice& read) {
     if (read.Refused()) return {{"file", file}, {"error", BsdlNoteJson(read.error)}};
     nlohmann::json warnings = nlohmann::json::array();

@@ -51,6 +51,9 @@ nlohmann::json LibraryErrorJson(const std::string& operation, std::optional<int>
 // A refusal by the front end itself.
 nlohmann::json ToolErrorJson(const std::string& text);
 
+// The outcome of reading a generated command back.
+nlohmann::json ReadBackJson(const RykDebugDialog::ReadBackCheck& check);
+
 // What the library read from the BSDL file `file`: the device (part name, IR
 // length as the file states it, IDCODE, its don't-care bits, the same as a
 // --jtag-device text) and the library's warnings, or its refusal.

@@ -39,6 +39,20 @@ void Output::Warn(const std::string& text) {
     Print(std::cerr, "rykdbg: warning: " + text);
 }
 
+std::string Output::ReadReason(const RykDebugDialog::ReadStop& stop, const std::string& text) {
+    const std::string reason = stop.refused ? DocumentText(Str(stop.reason)) : std::string();
+    return reason.empty() ? DocumentText(text) : reason;
+}
+
+void Output::WarnRead(const std::string& context, const RykDebugDialog::ReadStop& stop,
+                      const std::string& text, const std::string& consequence) {
+    const std::string reason = ReadReason(stop, text);
+    Warn(context + (reason.empty() ? "" : ": " + reason) + consequence);
+    if (stop.refused) {
+        for (const std::string& line : CaretLines(stop)) std::cerr << line << '\n';
+    }
+}
+
 void Output::Message(const std::string& text) {
     const std::string shown = DocumentText(text);
     if (muted_ || shown.empty()) return;
@@ -64,15 +78,16 @@ int Output::Refuse(const std::string& operation, std::optional<int> code, const 
 int Output::RefuseRead(const std::string& operation, int code, const RykDebugDialog::ReadStop& stop,
                        const std::string& context, const std::string& text) {
     error_ = LibraryErrorJson(operation, code, text, context, &stop);
-    if (!stop.refused) {
-        ErrorLine(context, text);
-        return EXIT_REFUSED;
-    }
-    const std::string reason = DocumentText(Str(stop.reason));
-    ErrorLine(context, reason.empty() ? text : reason);
-    if (!json_) {
+    ErrorLine(context, ReadReason(stop, text));
+    if (!json_ && stop.refused) {
         for (const std::string& line : CaretLines(stop)) std::cerr << line << '\n';
     }
+    return EXIT_REFUSED;
+}
+
+int Output::RefuseAs(nlohmann::json error, const std::string& prose) {
+    error_ = std::move(error);
+    ErrorLine("", prose);
     return EXIT_REFUSED;
 }
 

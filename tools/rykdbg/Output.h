@@ -34,6 +34,11 @@ public:
     // A warning: standard error in both modes, and "warnings" in the document.
     void Warn(const std::string& text);
 
+    // A warning about a read the library refused, with the reason and, on
+    // standard error, the caret lines; `text` stands in when no stop is known.
+    void WarnRead(const std::string& context, const RykDebugDialog::ReadStop& stop, const std::string& text,
+                  const std::string& consequence);
+
     // The text of a message from the library's message manager, kept for the
     // document and shown on standard error in text mode; an empty one is dropped.
     void Message(const std::string& text);
@@ -60,6 +65,10 @@ public:
     // A refusal by the tool itself; returns EXIT_REFUSED.
     int Reject(const std::string& text);
 
+    // A refusal whose document error is `error` and whose prose is `prose`;
+    // returns EXIT_REFUSED.
+    int RefuseAs(nlohmann::json error, const std::string& prose);
+
     // Wrong usage; returns EXIT_USAGE.
     int Usage(const std::string& text);
 
@@ -68,6 +77,8 @@ public:
 
 private:
     void ErrorLine(const std::string& context, const std::string& text);
+    // The reason a read's stop gives, else `text`.
+    static std::string ReadReason(const RykDebugDialog::ReadStop& stop, const std::string& text);
 
     bool json_;
     bool muted_ = false;

@@ -27,9 +27,9 @@ int Run(int argc, char** argv) {
     app.set_version_flag("--version", std::string("rykdbg ") + RYKDBG_VERSION_STRING);
 
     const std::vector<rykdbg::Command> commands = {
-        rykdbg::AddListCommand(app),    rykdbg::AddShowCommand(app),   rykdbg::AddGenerateCommand(app),
-        rykdbg::AddParseCommand(app),   rykdbg::AddCablesCommand(app), rykdbg::AddChainCommand(app),
-        rykdbg::AddAddrMapCommand(app), rykdbg::AddBsdlCommand(app),
+        rykdbg::AddListCommand(app),     rykdbg::AddShowCommand(app),    rykdbg::AddGenerateCommand(app),
+        rykdbg::AddValidateCommand(app), rykdbg::AddParseCommand(app),   rykdbg::AddCablesCommand(app),
+        rykdbg::AddChainCommand(app),    rykdbg::AddAddrMapCommand(app), rykdbg::AddBsdlCommand(app),
     };
 
     try {

@@ -52,7 +52,8 @@ public:
 
     int Run() {
         if (const int status = design_.Open(session_)) return status;
-        if (const int status = design_.Select(session_, options_.processor, false)) return status;
+        if (const int status = design_.Select(session_, options_.processor, DesignEngine::REFUSE_TROUBLE))
+            return status;
         name_ = Str(design_.Current().name);
         unsigned base = 0;
         if (engine().GetDebugAddressMap(base) == Engine::RET_NOT_APPLICABLE)
@@ -90,7 +91,7 @@ private:
                                            "no free base for the debug address map of " + name_);
             return EXIT_DONE;
         }
-        requested_ = NumberValue(options_.base);
+        requested_ = AddressValue(options_.base);
         requestedBase_ = &requested_;
         if (const int result = engine().SetDebugAddressMap(requested_)) {
             Port::StringBase text;

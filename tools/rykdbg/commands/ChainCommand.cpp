@@ -5,8 +5,7 @@
 #include "Arguments.h"
 #include "ChainRecords.h"
 #include "Documents.h"
-#include "FrequencyCheck.h"
-#include "Settings.h"
+#include "Printable.h"
 #include "Words.h"
 #include "commands/Commands.h"
 
@@ -15,6 +14,7 @@ namespace rykdbg {
 namespace {
 
 using RykDebugDialog::Engine;
+using RykDebugDialog::ReadBackCheck;
 
 struct ChainOptions {
     CLI::App* parse = nullptr;
@@ -24,39 +24,55 @@ struct ChainOptions {
     bool strict = false;
 };
 
-// The library's reader gives no reason for a refused cable string; running it
-// once more on a scratch engine recovers the reason.
-std::string RefusalReason(const std::string& text) {
-    RykDebugDialog::ProcessorInfoImp record;
-    RykDebugDialog::Engine scratch;
-    scratch.imp->current = &record;
-    scratch.imp->EngineImpInit();
-    Port::StringBase input(text.c_str());
-    RykDebugDialog::JvdOption_Parser::ReadJtagCableOptions(input, *scratch.imp);
-    Port::StringBase reason;
-    scratch.GetErrorStr(reason);
-    scratch.imp->current = nullptr;
-    return Str(reason);
-}
+// An engine with a record of its own and no design, whose store the cable
+// reader reads into, so that where it stopped can be fetched.
+class CableReader {
+public:
+    CableReader() {
+        engine.imp->current = &record_;
+        engine.imp->EngineImpInit();
+    }
+    ~CableReader() { engine.imp->current = nullptr; }
+    CableReader(const CableReader&) = delete;
+    CableReader& operator=(const CableReader&) = delete;
+
+    // 0 accepted, 3 refused.
+    int Read(const std::string& text) {
+        Port::StringBase input(text.c_str());
+        return RykDebugDialog::JvdOption_Parser::ReadJtagCableOptions(input, *engine.imp);
+    }
+
+    Engine engine;
+
+private:
+    RykDebugDialog::ProcessorInfoImp record_;
+};
 
 int RunChainParse(Session& session, ChainOptions& options) {
     std::vector<std::string> words = options.parse->remaining();
     if (!words.empty() && words.front() == "--") words.erase(words.begin());
     if (words.empty()) return session.out.Usage("chain parse: the cable string TEXT is required");
-    for (const std::string& word : words) options.text += (options.text.empty() ? "" : " ") + word;
+    options.text = Joined(words, " ");
+
+    CableReader reader;
+    if (const int result = reader.Read(options.text)) {
+        Port::StringBase text;
+        reader.engine.GetErrorStr(text);
+        RykDebugDialog::ReadStop stop;
+        reader.engine.GetReadStop(stop);
+        return session.out.RefuseRead("ReadJtagCableOptions", result, stop,
+                                      "the library refused the cable string", Str(text));
+    }
+    // The stand-alone service gives what a caller without an engine gets from
+    // the string, the debug device of an FPGA in the chain included.
     RykDebugDialog::CableOption cable;
     std::vector<RykDebugDialog::JtagOption*> chain;
     int cpuJtag = 0;
     signed char debugDevice = 0;
     ChainRecords records;
     const int result = Engine::ParseJtagCableInfo(options.text.c_str(), cable, chain, cpuJtag, debugDevice);
-    if (result != 0) {
-        session.out.MuteMessages(true);
-        const std::string reason = RefusalReason(options.text);
-        session.out.MuteMessages(false);
-        return session.out.Refuse("ParseJtagCableInfo", result, reason,
-                                  "the library refused the cable string");
-    }
+    if (result != 0)
+        return session.out.Refuse("ParseJtagCableInfo", result, "", "the library refused the cable string");
     records.Adopt(chain);
     Output& out = session.out;
     out.Data()["cable"] = CableJson(cable);
@@ -65,12 +81,12 @@ int RunChainParse(Session& session, ChainOptions& options) {
     out.Data()["debugDevice"] = debugDevice;
     out.Line("cable type        " + CableWord(cable.cableType));
     out.Line("cable frequency   " + std::to_string(cable.speed) + " Hz");
-    out.Line("cable port        " + Str(cable.port));
-    if (!cable.esn.IsEmpty()) out.Line("cable ESN         " + Str(cable.esn));
-    if (!cable.svfFile.IsEmpty()) out.Line("SVF file          " + Str(cable.svfFile));
-    if (!cable.moduleName.IsEmpty()) out.Line("plug-in module    " + Str(cable.moduleName));
-    if (!cable.moduleArgs.IsEmpty()) out.Line("module arguments  " + Str(cable.moduleArgs));
-    out.Line("JTAG chain        " + (chain.empty() ? std::string("empty") : ChainText(chain)));
+    out.Line("cable port        " + Printable(Str(cable.port)));
+    if (!cable.esn.IsEmpty()) out.Line("cable ESN         " + Printable(Str(cable.esn)));
+    if (!cable.svfFile.IsEmpty()) out.Line("SVF file          " + Printable(Str(cable.svfFile)));
+    if (!cable.moduleName.IsEmpty()) out.Line("plug-in module    " + Printable(Str(cable.moduleName)));
+    if (!cable.moduleArgs.IsEmpty()) out.Line("module arguments  " + Printable(Str(cable.moduleArgs)));
+    out.Line("JTAG chain        " + (chain.empty() ? std::string("empty") : Printable(ChainText(chain))));
     out.Line("CPU JTAG          " + std::string(cpuJtag != 0 ? "on" : "off"));
     out.Line("debug device      " + std::to_string(debugDevice));
     return EXIT_DONE;
@@ -80,34 +96,41 @@ int RunChainGenerate(Session& session, const ChainOptions& options) {
     const CableArguments& given = options.cable;
     RykDebugDialog::CableOption cable;
     cable.CableOptionInit(CableValue(given.type));
-    if (!given.frequency.empty()) cable.speed = NumberValue(given.frequency);
+    if (!given.frequency.empty()) cable.speed = FrequencyValue(given.frequency);
     if (!given.port.empty()) cable.port = given.port.c_str();
     if (!given.esn.empty()) cable.esn = given.esn.c_str();
     if (!given.module.empty()) cable.moduleName = given.module.c_str();
-    std::string args;
-    for (const std::string& arg : given.moduleArgs) args += (args.empty() ? "" : ";") + arg;
-    cable.moduleArgs = args.c_str();
+    cable.moduleArgs = Joined(given.moduleArgs, ";").c_str();
 
     ChainRecords records;
     std::vector<RykDebugDialog::JtagOption*> chain;
     if (const int status = ChainValue(given.devices, records, session.out, chain)) return status;
     const signed char debugDevice =
-        static_cast<signed char>(given.debugDevice.empty() ? 0 : NumberValue(given.debugDevice));
+        static_cast<signed char>(given.debugDevice.empty() ? 0 : IntegerValue(given.debugDevice));
 
-    Engine catalogue;
-    if (cable.cableType != Engine::CABLE_NONE) {
-        if (const int status =
-                CheckFrequency(session.out, catalogue, cable.cableType, cable.speed, options.strict))
-            return status;
-    }
-    Port::StringBase out;
-    const int result = Engine::GenerateJtagCableCmdString(out, cable, chain, debugDevice);
-    if (result != 0)
+    ReadBackCheck check;
+    RykDebugDialog::CheckCableReadBack(cable, chain, debugDevice, check);
+    if (check.result == ReadBackCheck::NOT_GENERATED)
         return session.out.Refuse(
-            "GenerateJtagCableCmdString", result, "",
+            "GenerateJtagCableCmdString", 1, "",
             "the library cannot write a cable string for the " + CableWord(cable.cableType) + " cable");
-    session.out.Data()["cableString"] = Str(out);
-    session.out.Line(Str(out));
+    const std::string text = Str(check.command);
+    session.out.Data()["cableString"] = text;
+    session.out.Data()["readBack"] = ReadBackJson(check);
+    session.out.Line(text);
+    if (check.result == ReadBackCheck::REFUSED) {
+        const std::string context = "the library refuses this cable string when it reads it back";
+        if (options.strict)
+            return session.out.RefuseRead("CheckCableReadBack", check.result, check.stop, context);
+        session.out.WarnRead(context, check.stop, "", "");
+    } else if (check.result == ReadBackCheck::DIFFERS) {
+        const RykDebugDialog::ReadBackDifference& first = check.differences.front();
+        const std::string context = "the cable string does not keep the " + Str(first.setting) + " (" +
+                                    Str(first.written) + "; reading it back gives " + Str(first.readBack) +
+                                    ")";
+        if (options.strict) return session.out.Refuse("CheckCableReadBack", check.result, "", context);
+        session.out.Warn(context);
+    }
     return EXIT_DONE;
 }
 
@@ -120,21 +143,25 @@ Command AddChainCommand(CLI::App& parent) {
     app->require_subcommand(1);
 
     // The text begins with a dash, so everything after "parse" is taken as it is.
-    o->parse = app->add_subcommand(
-        "parse",
-        "Read a cable and JTAG option string and show what it gives, e.g. rykdbg chain "
-        "parse \"-cable type tolvan_parallel3 port LPT1 frequency 200000\" (global options go before "
-        "`chain`: everything after `parse` is the text)");
+    o->parse =
+        app->add_subcommand("parse",
+                            "Read a cable and JTAG option string and show what it gives, e.g. rykdbg chain "
+                            "parse \"-cable type tolvan_parallel3 port LPT1 frequency 200000\" (global "
+                            "options go before `chain`: everything after `parse` is the text)");
     o->parse->prefix_command();
     o->parse->fallthrough(false);
 
-    o->generate = app->add_subcommand("generate", "Write a cable and JTAG option string");
+    o->generate = app->add_subcommand("generate", "Write a cable and JTAG option string, and read it back");
     CLI::App* g = o->generate;
     o->cable.type = "none";  // no cable unless --cable names one
     AddCableOptions(*g, o->cable,
-                    {"Cable type (see `rykdbg cables`)", "Cable frequency in Hz (default: the cable's)",
+                    {"Cable type (see `rykdbg cables`)",
+                     "Cable frequency in Hz, e.g. 200000, 625k, 1.5M (default: the cable's)",
                      "Cable port (default: the cable's)"});
-    g->add_flag("--strict", o->strict, "Refuse a frequency the cable does not support");
+    g->add_flag(
+        "--strict", o->strict,
+        "Refuse a string that the library refuses or that reads back otherwise (an unsupported frequency "
+        "at its end, a port beside an ESN)");
 
     return {app, [o](Session& session) {
                 session.out.Data()["subcommand"] =

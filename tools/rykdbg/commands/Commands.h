@@ -21,5 +21,6 @@ Command AddCablesCommand(CLI::App& parent);
 Command AddChainCommand(CLI::App& parent);
 Command AddAddrMapCommand(CLI::App& parent);
 Command AddBsdlCommand(CLI::App& parent);
+Command AddValidateCommand(CLI::App& parent);
 
 }  // namespace rykdbg

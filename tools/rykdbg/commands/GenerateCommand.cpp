@@ -1,11 +1,12 @@
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "Arguments.h"
 #include "DesignEngine.h"
 #include "Documents.h"
-#include "FrequencyCheck.h"
 #include "Settings.h"
 #include "Words.h"
 #include "commands/Commands.h"
@@ -15,19 +16,62 @@ namespace rykdbg {
 namespace {
 
 using RykDebugDialog::Engine;
+using RykDebugDialog::ReadBackCheck;
 
 struct GenerateOptions {
+    CLI::App* app = nullptr;
     std::string processor;
     std::string connection;
     std::string stub;
     std::string stubPort;
     std::string baud;
+    std::string timeout;
     CableArguments cable;
+    std::string bscan;
     bool cpuJtag = false;
     std::string rom;
     std::string debugMap;
+    std::vector<std::string> windows;
+    std::string icf;
+    std::string ipcAddress;
+    std::string vpConfig;
     bool save = false;
     bool strict = false;
+    bool force = false;
+};
+
+// The setting each option changes: its key among the settings (whose getter
+// tells whether it applies) and its names in the library's read-back check.
+struct OptionSetting {
+    const char* option;
+    const char* settingKey;
+    std::vector<const char*> readBackNames;
+};
+
+const OptionSetting kOptionSettings[] = {
+    {"--stub", "stubType", {"stub type"}},
+    {"--stub-port", "stubSerialPort", {"stub serial port"}},
+    {"--baud", "stubBaudRate", {"stub baud rate"}},
+    {"--timeout", "stubTimeout", {"stub time-out"}},
+    {"--cable", "cableType", {"cable type"}},
+    {"--frequency", "cableFrequency", {"cable frequency"}},
+    {"--port", "cablePort", {"cable port"}},
+    {"--esn", "cableEsn", {"cable ESN"}},
+    {"--module", "pluginCableOptions", {"plug-in cable options"}},
+    {"--module-arg", "pluginCableOptions", {"plug-in cable options"}},
+    {"--bscan", "bscanPort", {"boundary-scan port"}},
+    {"--cpu-jtag", "cpuJtag", {"CPU JTAG"}},
+    {"--jtag-device", "jtagChain", {"JTAG chain"}},
+    {"--debug-device", "debugDevice", {"debug device"}},
+    {"--rom", "romWindow", {"ROM window"}},
+    {"--icf", "ppcSimConfigFile", {"simulator configuration file"}},
+    {"--ipc-port", "ipcAddress", {"IPC host", "IPC port"}},
+    {"--vp-config", "vpConfig", {"virtual platform configuration", "virtual platform cycle approximation"}},
+    {"--debug-map", "debugAddressMap", {"debug address map"}},
+    {"--window",
+     "debugAddressMap",
+     {"instruction cache window", "instruction tag window", "data cache window", "data tag window",
+      "DCR window", "TLB window"}},
 };
 
 class Generation {
@@ -36,76 +80,118 @@ public:
 
     int Run() {
         if (const int status = design_.Open(session_)) return status;
-        if (const int status = design_.Select(session_, options_.processor, !options_.strict)) return status;
+        const auto trouble = options_.strict ? DesignEngine::REFUSE_TROUBLE : DesignEngine::WARN_OF_TROUBLE;
+        if (const int status = design_.Select(session_, options_.processor, trouble)) return status;
         const bool fromFile = !design_.Current().lastCommand.IsEmpty();
+        if (options_.connection.empty()) FallBackToASupportedConnection();
         if (const int status = ApplySettings()) return status;
-        if (const int status = CheckCableFrequency()) return status;
+        WarnOfOptionsThatDoNotApply();
 
-        Port::StringBase command;
-        const int result = design_.engine.GenerateCmdString(command);
-        if (result != 0) return Refused("GenerateCmdString", result, "the library generated no command");
-        session_.out.Data()["processor"] = ProcessorJson(design_.Current());
-        session_.out.Data()["connectCommand"] = Str(command);
-        session_.out.Data()["optionFile"] = {
-            {"path", OptionFileName(ProcessorName())}, {"read", fromFile}, {"saved", false}};
-        session_.out.Line(Str(command));
+        ReadBackCheck check;
+        RykDebugDialog::CheckReadBack(engine(), check);
+        if (check.result == ReadBackCheck::NOT_GENERATED)
+            return Refused("GenerateCmdString", 1, "the library generated no command for " + Name());
+        const std::string command = Str(check.command);
+        Output& out = session_.out;
+        out.Data()["processor"] = ProcessorJson(design_.Current());
+        out.Data()["connectCommand"] = command;
+        out.Data()["readBack"] = ReadBackJson(check);
+        out.Data()["optionFile"] = {{"path", OptionFileName(Name())}, {"read", fromFile}, {"saved", false}};
+        if (const int status = JudgeReadBack(check)) return status;
+        out.Line(command);
         return options_.save ? Save() : EXIT_DONE;
     }
 
 private:
     Engine& engine() { return design_.engine; }
 
+    // The selected processor's name as the design lists it.
+    std::string Name() { return Str(design_.Current().name); }
+
+    bool Given(const char* option) const { return options_.app->count(option) != 0; }
+
     // The library's call `operation` refused with `result`; `context` says what was asked.
     int Refused(const char* operation, int result, const std::string& context) {
         return session_.out.Refuse(operation, result, design_.ErrorText(), context);
+    }
+
+    // A processor whose connection (the default one, or the option file's)
+    // it does not support gets the first one it does.
+    void FallBackToASupportedConnection() {
+        const Engine::ConnectionType current = Record().connectionType;
+        const Engine::ConnectionType supported =
+            RykDebugDialog::SupportedConnection(current, Record().supportedConnections);
+        if (supported == current || engine().SetConnectionType(supported) != 0) return;
+        session_.out.Note(Name() + " does not support the " + ConnectionText(current) +
+                          " connection; using " + ConnectionText(supported));
     }
 
     // Each setting given, in this order; the first refusal ends the run.
     int ApplySettings() {
         const GenerateOptions& o = options_;
         if (!o.connection.empty()) {
-            const int result = engine().SetConnectionType(ConnectionValue(o.connection));
-            if (result != 0) {
-                std::string supported;
-                for (const std::string& word : ConnectionWords(design_.Current().supportedConnections))
-                    supported += " " + word;
-                return Refused("SetConnectionType", result,
-                               "connection " + o.connection + " is not supported by " + ProcessorName() +
-                                   " (supported:" + supported + ")");
-            }
+            if (const int result = engine().SetConnectionType(ConnectionValue(o.connection)))
+                return Refused(
+                    "SetConnectionType", result,
+                    "connection " + o.connection + " is not supported by " + Name() + " (supported: " +
+                        Joined(ConnectionWords(design_.Current().supportedConnections), " ") + ")");
         }
         if (!o.stub.empty()) {
             if (const int result = engine().SetStubType(StubValue(o.stub)))
-                return Refused("SetStubType", result, "stub type refused");
+                return Refused("SetStubType", result, "stub type " + o.stub + " refused");
         }
         if (!o.stubPort.empty()) engine().SetStubSerialPort(o.stubPort.c_str());
-        if (!o.baud.empty()) engine().SetStubBaudrate(static_cast<int>(NumberValue(o.baud)));
-        const CableArguments& c = o.cable;
-        if (!c.type.empty()) engine().SetCableType(CableValue(c.type));
-        if (!c.module.empty() || !c.moduleArgs.empty()) {
-            std::string text = "-cable type tolvan_plugin";
-            if (!c.module.empty()) text += " modulename " + c.module;
-            for (const std::string& arg : c.moduleArgs) text += " modulearg " + arg;
-            if (const int result = engine().SetPluginCableOptions(text.c_str()))
-                return Refused("SetPluginCableOptions", result, "plug-in cable options refused");
-        }
-        if (!c.frequency.empty()) engine().SetCableSpeed(NumberValue(c.frequency));
-        if (!c.port.empty()) engine().SetCablePort(c.port.c_str());
-        if (!c.esn.empty()) engine().SetCableESN(c.esn.c_str());
-        if (!c.devices.empty()) {
+        if (!o.baud.empty()) engine().SetStubBaudrate(IntegerValue(o.baud));
+        if (!o.timeout.empty()) Record().stubTimeout = static_cast<unsigned>(IntegerValue(o.timeout));
+        ApplyCable();
+        if (!o.bscan.empty()) Record().bscanPort = BscanValue(o.bscan);
+        if (!o.cable.devices.empty()) {
             std::vector<RykDebugDialog::JtagOption*> chain;
-            if (const int status = ChainValue(c.devices, design_.chains, session_.out, chain)) return status;
+            if (const int status = ChainValue(o.cable.devices, design_.chains, session_.out, chain))
+                return status;
             engine().SetJtagChainOptions(chain);
         }
         if (o.cpuJtag) engine().SetCpuJtag();
-        if (!c.debugDevice.empty()) engine().SetDebugDevice(static_cast<int>(NumberValue(c.debugDevice)));
+        if (!o.cable.debugDevice.empty()) engine().SetDebugDevice(IntegerValue(o.cable.debugDevice));
         if (!o.rom.empty()) {
             unsigned start = 0;
             unsigned size = 0;
             RomValue(o.rom, start, size);
             engine().SetROMem(start, size);
         }
-        return o.debugMap.empty() ? EXIT_DONE : PlaceDebugMap();
+        if (!o.icf.empty()) engine().SetPPCSimConfigFile(o.icf.c_str());
+        if (!o.ipcAddress.empty()) {
+            std::string host;
+            IpcAddressValue(o.ipcAddress, host, Record().ipcPort);
+            Record().ipcHost = host.c_str();
+        }
+        if (!o.vpConfig.empty()) {
+            Record().vpConfig = o.vpConfig != "off";
+            Record().vpCycleApproximate = o.vpConfig == "cycle_approximate";
+        }
+        if (!o.debugMap.empty()) {
+            if (const int status = PlaceDebugMap()) return status;
+        }
+        return PlaceWindows();
+    }
+
+    RykDebugDialog::ProcessorInfoImp& Record() { return design_.Current(); }
+
+    // A cable type that is already the cable's keeps its saved port and
+    // frequency; the other cable options change only what they name.
+    void ApplyCable() {
+        const CableArguments& c = options_.cable;
+        RykDebugDialog::CableOption& cable = *engine().imp->cable;
+        if (!c.type.empty() && CableValue(c.type) != cable.cableType)
+            engine().SetCableType(CableValue(c.type));
+        if (!c.frequency.empty()) engine().SetCableSpeed(FrequencyValue(c.frequency));
+        if (!c.port.empty()) engine().SetCablePort(c.port.c_str());
+        if (!c.esn.empty()) engine().SetCableESN(c.esn.c_str());
+        // Plug-in options belong to a plug-in cable only; elsewhere the option is warned of.
+        Port::StringBase unused;
+        if (engine().GetPluginCableOptions(unused) == Engine::RET_NOT_APPLICABLE) return;
+        if (!c.module.empty()) cable.moduleName = c.module.c_str();
+        if (!c.moduleArgs.empty()) cable.moduleArgs = Joined(c.moduleArgs, ";").c_str();
     }
 
     // Moves the whole map: the windows the option file placed go with it.
@@ -114,35 +200,98 @@ private:
         if (IsDefaultWord(options_.debugMap)) {
             if (const int result = engine().SetDefaultDebugAddressMap())
                 return Refused("SetDefaultDebugAddressMap", result,
-                               "no free base for the debug address map in " + ProcessorName());
-        } else if (const int result = engine().SetDebugAddressMap(NumberValue(options_.debugMap))) {
-            return Refused("SetDebugAddressMap", result, "debug address map refused");
+                               "no free base for the debug address map in " + Name());
+            return EXIT_DONE;
         }
-        unsigned base = 0;
-        if (engine().GetDebugAddressMap(base) == Engine::RET_NOT_APPLICABLE)
-            session_.out.Warn("the debug address map does not apply to " + ProcessorName() +
-                              " with this connection; the command does not carry it");
+        if (const int result = engine().SetDebugAddressMap(AddressValue(options_.debugMap)))
+            return Refused("SetDebugAddressMap", result,
+                           "debug address map " + options_.debugMap + " refused");
         return EXIT_DONE;
     }
 
-    // The selected processor's name as the design lists it.
-    std::string ProcessorName() { return Str(design_.Current().name); }
-
-    int CheckCableFrequency() {
-        Engine::CableType type = Engine::CABLE_NONE;
-        if (engine().GetCableType(type) != Engine::RET_OK) return EXIT_DONE;
-        unsigned speed = 0;
-        engine().GetCableSpeed(speed);
-        return CheckFrequency(session_.out, engine(), type, speed, options_.strict);
+    int PlaceWindows() {
+        for (const std::string& text : options_.windows) {
+            const Window window = WindowValue(text);
+            if (const int result = (engine().*window.setter)(window.address))
+                return Refused(window.setterName, result, "debug window " + text + " refused");
+        }
+        return EXIT_DONE;
     }
 
+    // The cable and connection named in a warning about an option that does not apply.
+    std::string Circumstances() {
+        std::string text = "the " + ConnectionText(Record().connectionType) + " connection";
+        Engine::CableType type = Engine::CABLE_NONE;
+        if (engine().GetCableType(type) == Engine::RET_OK && type != Engine::CABLE_NONE)
+            text += " and the " + CableWord(type) + " cable";
+        return text;
+    }
+
+    // An option whose setting the engine's getter finds not applicable leaves no trace in the command.
+    void WarnOfOptionsThatDoNotApply() {
+        const std::vector<Setting> settings = ReadSettings(engine(), design_.chains);
+        std::vector<std::string> warned;
+        for (const OptionSetting& entry : kOptionSettings) {
+            if (!Given(entry.option) || std::find(warned.begin(), warned.end(), entry.option) != warned.end())
+                continue;
+            const Setting* setting = FindSetting(settings, entry.settingKey);
+            if (setting == nullptr || setting->state != Engine::RET_NOT_APPLICABLE) continue;
+            warned.emplace_back(entry.option);
+            session_.out.Warn(std::string(entry.option) + " does not apply with " + Circumstances() +
+                              ": the " + setting->label + " is not applicable");
+        }
+    }
+
+    // The option given that changes the setting the library names, if any.
+    const char* OptionOf(const std::string& readBackName) const {
+        for (const OptionSetting& entry : kOptionSettings) {
+            if (!Given(entry.option)) continue;
+            for (const char* name : entry.readBackNames) {
+                if (readBackName == name) return entry.option;
+            }
+        }
+        return nullptr;
+    }
+
+    // A command that reads back otherwise is shown as a warning, or with
+    // --strict refused; one the library refuses is not saved unless forced.
+    int JudgeReadBack(const ReadBackCheck& check) {
+        Output& out = session_.out;
+        if (check.result == ReadBackCheck::REFUSED) {
+            const std::string context = "the library refuses this command when it reads it back";
+            if (options_.strict || (options_.save && !options_.force))
+                return out.RefuseRead(
+                    "CheckReadBack", check.result, check.stop,
+                    context + (options_.save ? "; not saved (--force saves it anyway)" : ""));
+            out.WarnRead(context, check.stop, "", options_.save ? "; saved anyway (--force)" : "");
+            return EXIT_DONE;
+        }
+        if (check.result != ReadBackCheck::DIFFERS) return EXIT_DONE;
+        std::vector<std::string> texts;
+        std::vector<const char*> named;  // one warning per option
+        for (const RykDebugDialog::ReadBackDifference& difference : check.differences) {
+            const char* option = OptionOf(Str(difference.setting));
+            if (option != nullptr && std::find(named.begin(), named.end(), option) != named.end()) continue;
+            if (option != nullptr) named.push_back(option);
+            texts.push_back(std::string(option != nullptr ? std::string(option) + ": " : "") +
+                            "the command does not keep the " + Str(difference.setting) + " (" +
+                            Shown(Str(difference.written)) + "; reading it back gives " +
+                            Shown(Str(difference.readBack)) + ")");
+        }
+        if (options_.strict) return out.Refuse("CheckReadBack", check.result, "", texts.front());
+        for (const std::string& text : texts) out.Warn(text);
+        return EXIT_DONE;
+    }
+
+    // A value in a warning: printable, and an empty one said so.
+    static std::string Shown(const std::string& value) { return value.empty() ? "empty" : value; }
+
     int Save() {
-        const std::string optionFile = OptionFileName(ProcessorName());
         ::mkdir("etc", 0777);  // the library writes into etc/ but does not create it
         if (const int result = engine().Generate())
-            return Refused("Generate", result, "the option file was not written");
+            return Refused("Generate", result, OptionFileName(Name()) + " was not written");
         session_.out.Data()["optionFile"]["saved"] = true;
-        session_.out.Note("saved " + optionFile);
+        session_.out.Note("saved " + OptionFileName(Name()));
         return EXIT_DONE;
     }
 
@@ -155,27 +304,61 @@ private:
 
 Command AddGenerateCommand(CLI::App& parent) {
     auto o = std::make_shared<GenerateOptions>();
-    CLI::App* app = parent.add_subcommand(
-        "generate",
-        "Select a processor (reading its option file), apply the settings given and print the "
-        "connect command; --save stores it in the option file");
+    CLI::App* app =
+        parent.add_subcommand("generate",
+                              "Select a processor (reading its option file), apply the settings given, read "
+                              "the connect command back "
+                              "with the library's reader and print it; --save stores it in the option file");
+    o->app = app;
     app->add_option("PROC", o->processor, "Processor instance")->required();
-    Checked(app->add_option("--connection", o->connection, "Connection type: sim, hw, stub, vp"),
-            ConnectionArgument());
+    Checked(
+        app->add_option("--connection", o->connection,
+                        "Connection type: sim, hw, stub, vp (default: the option file's, else the first the "
+                        "processor supports of hw, sim, stub, vp)"),
+        ConnectionArgument());
     Checked(app->add_option("--stub", o->stub, "How the stub is reached: jtag or serial"), StubArgument());
-    Checked(app->add_option("--stub-port", o->stubPort, "Serial port of the stub"), WordArgument());
-    Checked(app->add_option("--baud", o->baud, "Baud rate of the stub"), NumberArgument());
-    AddCableOptions(*app, o->cable,
-                    {"Cable type (see `rykdbg cables`), e.g. parallel3 or tolvan_stationusb",
-                     "Cable frequency in Hz", "Cable port, e.g. LPT1 or USB21"},
-                    &o->cpuJtag);
+    Checked(app->add_option("--stub-port", o->stubPort, "Serial port of the stub"), WordArgument("PORT"));
+    Checked(app->add_option("--baud", o->baud, "Baud rate of the stub"),
+            IntegerArgument("BAUD", 0, INT32_MAX));
+    Checked(app->add_option("--timeout", o->timeout, "Time-out of the stub connection, in ms"),
+            IntegerArgument("MS", 0, UINT32_MAX));
+    AddCableOptions(
+        *app, o->cable,
+        {"Cable type (see `rykdbg cables`), e.g. parallel3 or tolvan_stationusb; the cable it already "
+         "is keeps its port and frequency",
+         "Cable frequency in Hz, e.g. 200000, 625k, 1.5M", "Cable port, e.g. LPT1 or USB21"});
+    Checked(app->add_option("--bscan", o->bscan,
+                            "Boundary-scan USER port of the debug module (USER2 when not given)"),
+            BscanArgument());
+    app->add_flag("--cpu-jtag", o->cpuJtag, "Reach the processor through its own JTAG pins");
     Checked(app->add_option("--rom", o->rom, "Read-only memory window START:SIZE"), RomArgument());
     Checked(
         app->add_option("--debug-map", o->debugMap, "Base of the PowerPC debug address map, or `default`"),
         AddressOrDefaultArgument());
-    app->add_flag("--save", o->save, "Write the command to the processor's option file etc/jvd_<PROC>.opt");
-    app->add_flag("--strict", o->strict,
-                  "Refuse what will not read back (an unsupported cable frequency, a refused option file)");
+    Checked(app->add_option(
+                "--window", o->windows,
+                "One PowerPC debug window NAME:ADDRESS (icache, itag, dcache, dtag, dcr, tlb; repeatable)"),
+            WindowArgument());
+    Checked(app->add_option("--icf", o->icf, "Configuration file of the PowerPC simulator"),
+            WordArgument("FILE"));
+    Checked(
+        app->add_option("--ipc-port", o->ipcAddress,
+                        "IPC address of the PowerPC simulator or the virtual platform, HOST:PORT (:PORT for "
+                        "this host)"),
+        IpcAddressArgument());
+    Checked(app->add_option("--vp-config", o->vpConfig,
+                            "Configuration of the virtual platform: cycle_approximate, on or off"),
+            VpConfigArgument());
+    app->add_flag(
+        "--save", o->save,
+        "Write the command to the processor's option file etc/jvd_<PROC>.opt, unless the library refuses "
+        "to read it back");
+    app->add_flag("--force", o->force,
+                  "With --save: write the command even when the library refuses to read it back");
+    app->add_flag(
+        "--strict", o->strict,
+        "Refuse what will not read back the same: a command the library refuses or that reads back to "
+        "other settings, a refused option file");
     return {app, [o](Session& session) { return Generation(session, *o).Run(); }};
 }
 

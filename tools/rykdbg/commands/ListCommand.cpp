@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <iomanip>
+#include <memory>
 #include <sstream>
 #include <unordered_set>
 
@@ -13,7 +14,11 @@ namespace rykdbg {
 
 namespace {
 
-int RunList(Session& session) {
+struct ListOptions {
+    bool names = false;
+};
+
+int RunList(Session& session, const ListOptions& options) {
     Output& out = session.out;
     DesignEngine design;
     if (const int status = design.Open(session)) return status;
@@ -23,12 +28,12 @@ int RunList(Session& session) {
     for (const RykDebugDialog::ProcessorInfoImp* record : records)
         width = std::max<std::size_t>(width, Printable(Str(record->name)).size());
 
-    out.Line("design " + session.DesignName());
+    std::vector<std::string> lines;
     std::ostringstream header;
     header << std::left << std::setw(static_cast<int>(width) + 2) << "NAME" << std::setw(8) << "FAMILY"
            << std::setw(13) << "CORE" << std::setw(5) << "CPU"
            << "CONNECTIONS";
-    out.Line(header.str());
+    lines.push_back(header.str());
 
     nlohmann::json processors = nlohmann::json::array();
     std::unordered_set<std::string> debuggable;
@@ -40,7 +45,7 @@ int RunList(Session& session) {
         line << std::left << std::setw(static_cast<int>(width) + 2) << Printable(name) << std::setw(8)
              << FamilyWord(record->arch) << std::setw(13) << CoreWord(record->type) << std::setw(5)
              << static_cast<int>(record->cpuNr) << Joined(ConnectionWords(record->supportedConnections), " ");
-        out.Line(line.str());
+        lines.push_back(line.str());
     }
 
     // Processor instances without a record; the library says why.
@@ -51,22 +56,32 @@ int RunList(Session& session) {
         const std::string reason = DocumentText(design.ErrorText());
         const std::string kind = Str(design.Design().GetProcessorKind(name));
         others.push_back(NotDebuggableJson(Str(name), kind, reason));
-        out.Line("not debuggable: " + Printable(Str(name)) + " (" + Printable(kind) +
-                 "): " + Printable(reason));
+        lines.push_back("not debuggable: " + Printable(Str(name)) + " (" + Printable(kind) +
+                        "): " + Printable(reason));
     }
     out.Data()["processors"] = processors;
     out.Data()["notDebuggable"] = others;
+
+    if (options.names) {
+        for (const std::string& name : design.DebuggableNames()) out.Line(Printable(name));
+        return EXIT_DONE;
+    }
+    out.Line("design " + Printable(session.DesignName()));
+    for (const std::string& line : lines) out.Line(line);
     return EXIT_DONE;
 }
 
 }  // namespace
 
 Command AddListCommand(CLI::App& parent) {
+    auto options = std::make_shared<ListOptions>();
     CLI::App* app = parent.add_subcommand(
         "list",
         "List the design's debuggable processors (family, core, CPU number, supported connections) "
         "and the processor instances that cannot be debugged");
-    return {app, RunList};
+    app->add_flag("--names", options->names,
+                  "Only the debuggable processors' names, one a line (for scripts)");
+    return {app, [options](Session& session) { return RunList(session, *options); }};
 }
 
 }  // namespace rykdbg

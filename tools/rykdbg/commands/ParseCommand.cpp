@@ -18,8 +18,8 @@ struct ParseOptions {
 
 const char* const kRefused = "the library refused the command";
 
-// The reason for a refusal: the library's error text, else the text of its
-// last message.
+// The library's words for a refusal without a stop: its error text, else the
+// text of its last message.
 std::string Reason(DesignEngine& design, const std::vector<std::string>& messages) {
     std::string text = design.ErrorText();
     if (text.empty() && !messages.empty()) text = messages.back();
@@ -33,16 +33,20 @@ int ParseForProcessor(Session& session, const ParseOptions& options) {
     const int result =
         design.engine.ParseProcessorInfo(options.processor.c_str(), design.info, options.command.c_str());
     if (result == DesignEngine::kNotListed)
-        return session.out.Refuse("ParseProcessorInfo", result, design.ErrorText());
+        return design.RefuseNotDebuggable(session, "ParseProcessorInfo", options.processor);
     if (result != JvdOption_Parser::PARSER_OK) {
-        // The selection dropped the reader's reason with the refused settings;
-        // reading once more recovers it.
-        session.out.MuteMessages(true);
-        JvdOption_Parser::ReadJvdCommand(options.command.c_str(), *design.engine.imp);
-        session.out.MuteMessages(false);
-        const std::string reason = Reason(design, session.out.Messages());
-        design.engine.imp->EngineImpInit();
-        return session.out.Refuse("ParseProcessorInfo", result, reason, kRefused);
+        const RykDebugDialog::ReadStop stop = design.ReadStop();
+        std::string reason;
+        if (!stop.refused) {
+            // Until the reader records where it stopped, the selection drops
+            // the reason with the refused settings; reading once more recovers it.
+            session.out.MuteMessages(true);
+            JvdOption_Parser::ReadJvdCommand(options.command.c_str(), *design.engine.imp);
+            session.out.MuteMessages(false);
+            reason = Reason(design, session.out.Messages());
+            design.engine.imp->EngineImpInit();
+        }
+        return session.out.RefuseRead("ParseProcessorInfo", result, stop, kRefused, reason);
     }
     ShowProcessor(session.out, design.Current());
     ShowSettings(session.out, design.engine, design.chains);
@@ -56,8 +60,8 @@ int ParseStandAlone(Session& session, const ParseOptions& options) {
     RykDebugDialog::EngineImp& store = *design.engine.imp;
     std::unique_ptr<RykDebugDialog::ProcessorInfoImp> record(store.GetProcessorInfo(options.command.c_str()));
     if (!record)
-        return session.out.Refuse("GetProcessorInfo", EXIT_REFUSED, Reason(design, session.out.Messages()),
-                                  kRefused);
+        return session.out.RefuseRead("GetProcessorInfo", JvdOption_Parser::PARSER_END, design.ReadStop(),
+                                      kRefused, Reason(design, session.out.Messages()));
     ShowProcessor(session.out, *record);
     ShowSettings(session.out, design.engine, design.chains);
     store.current = nullptr;  // the record is ours and goes first
@@ -70,8 +74,9 @@ Command AddParseCommand(CLI::App& parent) {
     auto options = std::make_shared<ParseOptions>();
     CLI::App* app = parent.add_subcommand(
         "parse",
-        "Read a connect command and show the settings it gives: with --processor for that processor "
-        "of the design, else on its own");
+        "Read a connect command and show the settings it gives: with --processor for that processor of the "
+        "design, "
+        "else on its own, matched to the design's processor of its family and CPU number");
     app->add_option("COMMAND", options->command,
                     "Connect command, e.g. \"connect zl zdm -debugdevice cpunr 1\"")
         ->required();

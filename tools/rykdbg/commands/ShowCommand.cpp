@@ -16,7 +16,8 @@ struct ShowOptions {
 int RunShow(Session& session, const ShowOptions& options) {
     DesignEngine design;
     if (const int status = design.Open(session)) return status;
-    if (const int status = design.Select(session, options.processor, false)) return status;
+    if (const int status = design.Select(session, options.processor, DesignEngine::REFUSE_TROUBLE))
+        return status;
 
     const std::string optionFile = OptionFileName(Str(design.Current().name));
     const bool fromFile = !design.Current().lastCommand.IsEmpty();

@@ -1,0 +1,105 @@
+#include <filesystem>
+#include <memory>
+
+#include "DesignEngine.h"
+#include "Documents.h"
+#include "Printable.h"
+#include "Words.h"
+#include "commands/Commands.h"
+
+namespace rykdbg {
+
+namespace {
+
+using RykDebugDialog::JvdOption_Parser;
+
+struct ValidateOptions {
+    std::vector<std::string> processors;
+};
+
+// Reads one processor's option file against the design and reports it;
+// false when the file is refused or cannot be read, or the name is no
+// debuggable processor.
+bool Validate(Session& session, DesignEngine& design, const std::string& typed, nlohmann::json& results) {
+    Output& out = session.out;
+    const int read = design.engine.SetProcessor(typed.c_str(), design.info);
+    if (read == DesignEngine::kNotListed) {
+        std::string nearest;
+        const std::string text = design.NotDebuggableText(session, typed, nearest);
+        results.push_back({{"processor", typed},
+                           {"optionFile", OptionFileName(typed)},
+                           {"result", "not debuggable"},
+                           {"text", text}});
+        out.Line(text);
+        return false;
+    }
+    const std::string name = Str(design.Current().name);
+    const std::string file = OptionFileName(name);
+    nlohmann::json entry = {{"processor", name}, {"optionFile", file}};
+    const std::string text = design.ErrorText();
+    if (read == JvdOption_Parser::PARSER_OK) {
+        const std::string command = Str(design.Current().lastCommand);
+        entry.update({{"result", "fine"}, {"command", command}});
+        results.push_back(entry);
+        out.Line(Printable(name) + ": fine: " + Printable(file) + ": " + Printable(command));
+        return true;
+    }
+    if (read == JvdOption_Parser::PARSER_FILE_ERROR && text.empty()) {
+        const bool exists = std::filesystem::exists(std::filesystem::symlink_status(file));
+        const std::string said = exists ? "the option file holds no command" : "no option file";
+        entry.update({{"result", "missing"}, {"text", said}});
+        results.push_back(entry);
+        out.Line(Printable(name) + ": " + said + " (" + Printable(file) + ")");
+        return true;
+    }
+    if (read == JvdOption_Parser::PARSER_FILE_ERROR) {
+        entry.update({{"result", "unreadable"}, {"text", DocumentText(text)}});
+        results.push_back(entry);
+        out.Line(Printable(name) + ": " + Printable(file) +
+                 ": the option file cannot be read: " + Printable(text));
+        return false;
+    }
+    const RykDebugDialog::ReadStop stop = design.ReadStop();
+    const std::string reason =
+        stop.refused ? DocumentText(Str(stop.reason)) : DocumentText(design.RereadReason(session));
+    entry.update({{"result", "refused"}});
+    if (!reason.empty()) entry["text"] = reason;
+    entry.update(ReadStopJson(stop));
+    results.push_back(entry);
+    out.Line(Printable(name) + ": " + Printable(file) + ": the library refused the saved command" +
+             (reason.empty() ? "" : ": " + Printable(reason)));
+    if (stop.refused) {
+        for (const std::string& line : CaretLines(stop)) out.Line(line);
+    }
+    return false;
+}
+
+int RunValidate(Session& session, const ValidateOptions& options) {
+    DesignEngine design;
+    if (const int status = design.Open(session)) return status;
+    const std::vector<std::string> names =
+        options.processors.empty() ? design.DebuggableNames() : options.processors;
+    nlohmann::json results = nlohmann::json::array();
+    std::size_t failed = 0;
+    for (const std::string& name : names) failed += Validate(session, design, name, results) ? 0 : 1;
+    session.out.Data()["results"] = results;
+    if (failed == 0) return EXIT_DONE;
+    return session.out.Reject(std::to_string(failed) + " of " + std::to_string(names.size()) +
+                              (names.size() == 1 ? " processor" : " processors") + " failed validation");
+}
+
+}  // namespace
+
+Command AddValidateCommand(CLI::App& parent) {
+    auto options = std::make_shared<ValidateOptions>();
+    CLI::App* app = parent.add_subcommand(
+        "validate",
+        "Read the option files of the processors named (all the design's debuggable processors when none is "
+        "named) against the design and report each: fine, refused (where and why) or missing; exit status 1 "
+        "if any "
+        "is refused or cannot be read");
+    app->add_option("PROC", options->processors, "Processor instance (repeatable)");
+    return {app, [options](Session& session) { return RunValidate(session, *options); }};
+}
+
+}  // namespace rykdbg
