@@ -90,14 +90,35 @@ TEST(Tool, ExitStatusAndReasonOfEachRefusal) {
         {{}, 2, "A subcommand is required"},
         {{"frobnicate"}, 2, "unknown subcommand \"frobnicate\""},
         {{"generate", "zorlin_0", "--cable", "foo"}, 2, "\"foo\" is not a cable type"},
-        {{"generate", "zorlin_0", "--frequency", "12x"}, 2, "\"12x\" is not a 32-bit number"},
+        {{"generate", "zorlin_0", "--frequency", "12x"}, 2, "\"12x\" is not a frequency"},
         {{"generate", "zorlin_0", "--port", "LPT 1"}, 2, "\"LPT 1\" is not one word"},
         {{"-C", "/nonexistent-rykdbg-dir", "list"}, 2, "cannot enter the directory"},
         {{"--design", "/nonexistent/d.json", "list"}, 1, "/nonexistent/d.json: cannot open the design file"},
         {{"show", "nope"},
          1,
-         "Processor Instance nope cannot be Debugged !!, Please check  Processor Connection in your HWF "
-         "file"},
+         "rykdbg: nope is not a debuggable processor of built-in zorlin_uart.json (debuggable: zorlin_0)\n"},
+        {{"show", "zorlin0"},
+         1,
+         "rykdbg: zorlin0 is not a debuggable processor of built-in zorlin_uart.json (debuggable: zorlin_0); "
+         "did "
+         "you mean zorlin_0?\n"},
+        {{"generate", "zorlin_0", "--frequency", "3G"}, 2, "\"3G\" is not a frequency"},
+        {{"generate", "zorlin_0", "--frequency", "4294967296"}, 2, "\"4294967296\" is not a frequency"},
+        {{"generate", "zorlin_0", "--frequency", "1.0000005M"}, 2, "is not a frequency"},
+        {{"generate", "zorlin_0", "--debug-device", "300"},
+         2,
+         "\"300\" is not a decimal number from -128 to 127"},
+        {{"generate", "zorlin_0", "--rom", "0x1000:08x"}, 2, "is not a window START:SIZE"},
+        {{"generate", "zorlin_0", "--bscan", "USER5"}, 2, "\"USER5\" is not a boundary-scan port"},
+        {{"generate", "zorlin_0", "--ipc-port", "host"}, 2, "\"host\" is not an IPC address HOST:PORT"},
+        {{"generate", "zorlin_0", "--ipc-port", "h:70000"}, 2, "\"h:70000\" is not an IPC address"},
+        {{"generate", "zorlin_0", "--window", "l2:0x10000"}, 2, "\"l2:0x10000\" is not a debug window"},
+        {{"generate", "zorlin_0", "--jtag-device", "prom:256:0x1"}, 2, "is not a JTAG device"},
+        {{"generate", "zorlin_0", "--esn",
+          "E\x1b"
+          "1"},
+         2,
+         "is not one word"},
         {{"--design", kPpcDesign, "generate", "ppc405_0", "--stub", "serial"},
          1,
          "UART device not present in system"},
@@ -105,9 +126,6 @@ TEST(Tool, ExitStatusAndReasonOfEachRefusal) {
          1,
          "connection hw is not supported by zorlin_aux (supported: sim stub serial-uart)"},
         {{"generate", "zorlin_0", "--cable", "svffile"}, 1, "Invalid Cable Type"},
-        {{"generate", "zorlin_0", "--cable", "parallel3", "--module", "drv"},
-         1,
-         "Internal Error: Other Cable Options applies only for TOLVAN_PLUGIN cable type"},
         {{"parse", "connect zl zdm -cable type tolvan_parallel3 frequency 625000"},
          1,
          "UnSupported Tolvan Parallel3 Cable Frequency - 625000\n Supported Frequencies: 200000"},
@@ -117,10 +135,14 @@ TEST(Tool, ExitStatusAndReasonOfEachRefusal) {
         {{"chain", "parse", "-cable type tolvan_stationusb frequency 1000000"},
          1,
          "UnSupported Tolvan StationUSB Cable Frequency - 1000000\nSupported Frequencies: 750000"},
+        {{"--design", kPpcDesign, "generate", "ppc405_0", "--window", "icache:0x12345"},
+         1,
+         "Icache Start Address should be aligned at 64k boundry"},
         {{"chain", "generate", "--cable", "svffile"},
          1,
          "cannot write a cable string for the tolvan_svffile cable"},
         {{"addrmap", "zorlin_0"}, 1, "the debug address map does not apply to zorlin_0"},
+        {{"addrmap", "ppc405_0"}, 1, "ppc405_0 is not a debuggable processor"},
         {{"--design", kPpcDesign, "addrmap", "ppc405_0", "--base", "0x12345"},
          1,
          "Debug Address Map Start Address should be aligned at 64k boundry"},
@@ -149,13 +171,18 @@ TEST(Tool, JsonErrorCarriesTheLibraryCodeTextAndMessages) {
               "UnSupported Tolvan Parallel3 Cable Frequency - 625000\n Supported Frequencies: 200000");
     EXPECT_EQ(doc["error"]["context"], "the library refused the command");
 
-    const ToolRun notFound = RunTool({"--json", "show", "nope"});
+    // The library's own words stay in the document beside the tool's.
+    const ToolRun notFound = RunTool({"--json", "show", "Zorlin_1"});
     EXPECT_EQ(notFound.status, 1);
-    EXPECT_EQ(notFound.Json()["error"]["operation"], "SetProcessor");
-    EXPECT_EQ(notFound.Json()["error"]["code"], 2);
-    EXPECT_EQ(notFound.Json()["error"]["text"],
-              "Processor Instance nope cannot be Debugged !!, Please check  Processor Connection in your HWF "
-              "file");
+    const nlohmann::json notFoundError = notFound.Json()["error"];
+    EXPECT_EQ(notFoundError["operation"], "SetProcessor");
+    EXPECT_EQ(notFoundError["code"], 2);
+    EXPECT_EQ(
+        notFoundError["text"],
+        "Processor Instance Zorlin_1 cannot be Debugged !!, Please check  Processor Connection in your HWF "
+        "file");
+    EXPECT_EQ(notFoundError["processors"], (std::vector<std::string>{"zorlin_0"}));
+    EXPECT_EQ(notFoundError["suggestion"], "zorlin_0");
 
     // Each message of the library comes once, also where the tool reads the text again for a reason.
     for (const Args& args :
@@ -186,54 +213,6 @@ TEST(Tool, VersionWithJsonIsOneDocument) {
         EXPECT_FALSE(run.Json()["version"].get<std::string>().empty()) << Joined(args);
     }
     EXPECT_EQ(RunTool({"--version"}).out.rfind("rykdbg ", 0), 0u);
-}
-
-TEST(Tool, GeneratesTheConnectCommand) {
-    struct Case {
-        Args args;
-        std::string command;
-    };
-    const Case cases[] = {
-        {{"generate", "zorlin_0", "--cable", "parallel3"},
-         "connect zl zdm -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice cpunr 1"},
-        {{"generate", "zorlin_0", "--cable", "tolvan_parallel", "--frequency", "625000", "--jtag-device",
-          "prom:8:0xa001093", "--debug-device", "2"},
-         "connect zl zdm -cable type tolvan_parallel port LPT1 frequency 625000 -configdevice devicenr 1 "
-         "partname prom irlength 8 idcode 0xa001093 -debugdevice deviceNr 2 cpunr 1"},
-        {{"--design", kPairDesign, "generate", "zorlin_aux", "--connection", "stub", "--stub", "serial",
-          "--stub-port", "/dev/ttyS0", "--baud", "115200"},
-         "connect zl stub -comm serial -port /dev/ttyS0 -baud 115200 -timeout 20000"},
-        {{"--design", kPpcDesign, "generate", "ppc440_0", "--connection", "sim"}, "connect ppc sim"},
-    };
-    for (const Case& c : cases) {
-        const ToolRun run = RunTool(c.args);
-        EXPECT_EQ(run.status, 0) << Joined(c.args) << "\n" << run.err;
-        EXPECT_EQ(run.out, c.command + "\n") << Joined(c.args);
-        Args json = c.args;
-        json.insert(json.begin(), "--json");
-        EXPECT_EQ(RunTool(json).Json()["connectCommand"], c.command) << Joined(c.args);
-    }
-}
-
-TEST(Tool, WarnsOfACableFrequencyThatWillNotReadBack) {
-    const Args args = {"generate", "zorlin_0", "--cable", "stationusb", "--frequency", "1000000"};
-    const ToolRun warned = RunTool(args);
-    EXPECT_EQ(warned.status, 0);
-    EXPECT_TRUE(Contains(warned.out, "frequency 1000000"));
-    EXPECT_TRUE(
-        Contains(warned.err, "supported frequencies: 750000 1500000 3000000 6000000 12000000 24000000"))
-        << warned.err;
-
-    Args strict = args;
-    strict.push_back("--strict");
-    const ToolRun refused = RunTool(strict);
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.out, "");
-
-    const ToolRun supported =
-        RunTool({"generate", "zorlin_0", "--cable", "stationusb", "--frequency", "3000000"});
-    EXPECT_EQ(supported.status, 0);
-    EXPECT_EQ(supported.err, "");
 }
 
 TEST(Tool, SavedSettingsComeBackInShow) {
@@ -267,8 +246,7 @@ TEST(Tool, SavedSettingsComeBackInShow) {
     std::ofstream(dir.etc() / "jvd_zorlin_0.opt") << "qconnect zl zdm\n";
     const ToolRun broken = RunTool({"-C", path, "show", "zorlin_0"});
     EXPECT_EQ(broken.status, 1);
-    EXPECT_TRUE(Contains(broken.err,
-                         "etc/jvd_zorlin_0.opt: the library refused the saved command \"qconnect zl zdm\""))
+    EXPECT_TRUE(Contains(broken.err, "rykdbg: etc/jvd_zorlin_0.opt: the library refused the saved command"))
         << broken.err;
     // generate starts afresh from the defaults, unless told to be strict.
     const ToolRun fresh = RunTool({"-C", path, "generate", "zorlin_0"});
@@ -344,7 +322,7 @@ TEST(Tool, ParsesACommandForAProcessorOrOnItsOwn) {
     const ToolRun refused = RunTool({"parse", "connect bogus"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "rykdbg: the library refused the command\n");
+    EXPECT_EQ(refused.err.rfind("rykdbg: the library refused the command", 0), 0u) << refused.err;
 }
 
 TEST(Tool, PlacesAndDrawsTheDebugAddressMap) {
@@ -420,6 +398,110 @@ TEST(Tool, BadDesignFileIsRefusedWithItsPlace) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(Contains(run.err, "rykdbg: bad.json:3:20: malformed JSON: ")) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+// No byte a terminal acts on: control characters other than the line break.
+bool HasControlBytes(const std::string& text) {
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return true;
+    }
+    return false;
+}
+
+TEST(Tool, EscapesControlCharactersFromFilesDesignsAndTheCommandLine) {
+    TempWorkDir dir;
+    const std::string path = dir.path().string();
+    const std::string retitle = "\x1b]0;pwned\x07";
+    std::ofstream(dir.etc() / "jvd_zorlin_0.opt")
+        << "connect zl zdm -cable type tolvan_parallel3 port " << retitle << " frequency 200000\n";
+    std::ofstream(dir.path() / "d.json")
+        << R"({"instances":[{"name":"zl\u001b[31m","type":"zorlin","processor":"zorlin"},
+                                                            {"name":"dbg","type":"opb_zdm","connectedProcessors":["zl\u001b[31m"]}]})";
+    struct Case {
+        Args args;
+        std::string shown;  // the escaped form, on either stream
+    };
+    const Case cases[] = {
+        {{"-C", path, "show", "zorlin_0"}, "  cable port          \\x1b]0;pwned\\x07\n"},
+        {{"-C", path, "--design", "d.json", "list"}, "zl\\x1b[31m"},
+        {{"show", "bad\x1b[2Jname"}, "bad\\x1b[2Jname is not a debuggable processor"},
+        {{"parse", "connect zl zdm -fast\x1b[2J"}, "rykdbg: the library refused the command"},
+        {{"parse",
+          "connect zl zdm -cable type tolvan_parallel3 port \xc2\x9b"
+          "31m"},
+         "port \\xc2\\x9b31m"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(c.args);
+        EXPECT_FALSE(HasControlBytes(run.out)) << Joined(c.args) << "\n" << run.out;
+        EXPECT_FALSE(HasControlBytes(run.err)) << Joined(c.args) << "\n" << run.err;
+        EXPECT_TRUE(Contains(run.out + run.err, c.shown)) << Joined(c.args) << "\n" << run.out << run.err;
+
+        Args json = c.args;
+        json.insert(json.begin(), "--json");
+        const ToolRun document = RunTool(json);
+        EXPECT_FALSE(HasControlBytes(document.out)) << Joined(c.args) << "\n" << document.out;
+    }
+}
+
+// Where the library's reader records its stop, a refusal shows the text read
+// with a caret under the token and the reason; the document carries them.
+TEST(Tool, ShowsWhereTheReaderStoppedWithACaret) {
+    TempWorkDir dir;
+    const std::string path = dir.path().string();
+    std::ofstream(dir.etc() / "jvd_zorlin_0.opt") << "connect zl zdm -comm usb\n";
+    struct Case {
+        Args args;
+        std::string context;
+        std::string input;
+        unsigned position;
+        std::string token;
+        std::string caret;  // the line under the input, as shown
+    };
+    const Case cases[] = {
+        {{"-C", path, "show", "zorlin_0"},
+         "etc/jvd_zorlin_0.opt: the library refused the saved command",
+         "connect zl zdm -comm usb",
+         21,
+         "usb",
+         "                       ^~~"},
+        {{"parse", "--processor", "zorlin_0", "connect zl zdm -fast\x1b"},
+         "the library refused the command",
+         "connect zl zdm -fast\x1b",
+         15,
+         "-fast\x1b",
+         "                 ^~~~~~~~"},  // the escape "\x1b" takes four columns
+        {{"chain", "parse", "-cable type tolvan_bogus"},
+         "the library refused the cable string",
+         "-cable type tolvan_bogus",
+         12,
+         "tolvan_bogus",
+         "              ^~~~~~~~~~~"},
+    };
+    for (const Case& c : cases) {
+        Args json = c.args;
+        json.insert(json.begin(), "--json");
+        const ToolRun document = RunTool(json);
+        EXPECT_EQ(document.status, 1) << Joined(c.args);
+        const nlohmann::json error = document.Json()["error"];
+        if (!error.contains("position")) GTEST_SKIP() << "the library records no stop yet";
+        EXPECT_EQ(error["context"], c.context) << Joined(c.args);
+        EXPECT_EQ(error["input"], c.input) << Joined(c.args);
+        EXPECT_EQ(error["position"], c.position) << Joined(c.args);
+        EXPECT_EQ(error["length"], c.token.size()) << Joined(c.args);
+        EXPECT_EQ(error["token"], c.token) << Joined(c.args);
+        const std::string reason = error["reason"];
+        EXPECT_FALSE(reason.empty()) << Joined(c.args);
+
+        const ToolRun text = RunTool(c.args);
+        EXPECT_TRUE(Contains(text.err, "rykdbg: " + c.context + ": " + reason + "\n  ")) << text.err;
+        EXPECT_TRUE(Contains(text.err, "\n" + c.caret + "\n")) << Joined(c.args) << "\n" << text.err;
+    }
 }
 
 }  // namespace

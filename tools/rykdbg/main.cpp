@@ -18,13 +18,15 @@ int Run(int argc, char** argv) {
     app.fallthrough();
     app.require_subcommand(1);
     app.add_option("--design", session.options.design,
-                   "Design file (JSON); without it the built-in example design is used");
+                   "Design file (JSON); without it the built-in example design is used")
+        ->type_name("FILE");
     app.add_option("-C", session.options.directory,
                    "Run as if started in DIR: option files are DIR/etc/jvd_<processor>.opt and a relative "
                    "--design is taken from DIR")
         ->type_name("DIR");
     app.add_flag("--json", session.options.json, "Write one JSON document on standard output");
     app.set_version_flag("--version", std::string("rykdbg ") + RYKDBG_VERSION_STRING);
+    app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
 
     const std::vector<rykdbg::Command> commands = {
         rykdbg::AddListCommand(app),     rykdbg::AddShowCommand(app),    rykdbg::AddGenerateCommand(app),

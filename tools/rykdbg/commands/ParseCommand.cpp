@@ -80,7 +80,8 @@ Command AddParseCommand(CLI::App& parent) {
     app->add_option("COMMAND", options->command,
                     "Connect command, e.g. \"connect zl zdm -debugdevice cpunr 1\"")
         ->required();
-    app->add_option("--processor", options->processor, "Processor instance of the design to read it for");
+    app->add_option("--processor", options->processor, "Processor instance of the design to read it for")
+        ->type_name("PROC");
     return {app, [options](Session& session) {
                 return options->processor.empty() ? ParseStandAlone(session, *options)
                                                   : ParseForProcessor(session, *options);

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ToolRun.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+const std::string kScript = std::string(RYKDBG_SOURCE_DIR) + "/share/bash-completion/completions/rykdbg";
+
+// The words bash would offer after `words` (the last one being completed), by
+// the installed completion function, with the built tool standing for rykdbg.
+Words Complete(const Words& words) {
+    std::string line =
+        "source \"$1\"; shift; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _rykdbg; "
+        "printf '%s\\n' \"${COMPREPLY[@]}\"";
+    Words args = {"-c", line, "completion", kScript, ToolPath()};
+    args.insert(args.end(), words.begin(), words.end());
+    const ProgramRun run = RunProgram("/bin/bash", args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    Words offered;
+    std::istringstream lines(run.out);
+    for (std::string word; std::getline(lines, word);) {
+        if (!word.empty()) offered.push_back(word);
+    }
+    return offered;
+}
+
+bool Has(const Words& words, const std::string& word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+TEST(Completion, OffersSubcommandsOptionsValuesAndProcessors) {
+    const Words subcommands = Complete({""});
+    for (const char* name : {"list", "show", "generate", "validate", "parse", "cables", "chain", "addrmap"})
+        EXPECT_TRUE(Has(subcommands, name)) << name;
+    EXPECT_EQ(Complete({"gen"}), Words{"generate"});
+    EXPECT_EQ(Complete({"chain", ""}), (Words{"parse", "generate"}));
+
+    const Words options = Complete({"generate", "zorlin_0", "--"});
+    for (const char* option :
+         {"--bscan", "--timeout", "--icf", "--ipc-port", "--vp-config", "--save", "--force"})
+        EXPECT_TRUE(Has(options, option)) << option;
+    EXPECT_TRUE(Has(Complete({"-"}), "--design"));
+
+    EXPECT_EQ(Complete({"generate", "zorlin_0", "--bscan", "USER"}),
+              (Words{"USER1", "USER2", "USER3", "USER4"}));
+    EXPECT_EQ(Complete({"generate", "zorlin_0", "--connection", "s"}), (Words{"sim", "stub"}));
+    EXPECT_TRUE(Has(Complete({"chain", "generate", "--cable", ""}), "parallel3"));
+
+    // Processor names of the design given before the subcommand, where a processor goes.
+    EXPECT_EQ(Complete({"show", ""}), Words{"zorlin_0"});
+    const std::string design = ExampleDesign("ppc405_ppc440.json");
+    EXPECT_EQ(Complete({"--design", design, "addrmap", ""}), (Words{"ppc405_0", "ppc440_0"}));
+    EXPECT_EQ(Complete({"--design", design, "parse", "--processor", "ppc4"}),
+              (Words{"ppc405_0", "ppc440_0"}));
+    EXPECT_TRUE(Complete({"show", "zorlin_0", ""}).empty());          // one processor only
+    EXPECT_TRUE(Complete({"chain", "parse", "-cable", ""}).empty());  // the text is free
+}
+
+TEST(ManPage, IsWrittenFromTheHelpOfEverySubcommand) {
+    std::ifstream in(RYKDBG_MAN_PAGE);
+    const std::string page((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(page.empty()) << RYKDBG_MAN_PAGE;
+    EXPECT_NE(page.find(".TH RYKDBG \"1\""), std::string::npos);
+    for (const char* name : {"list", "show", "generate", "validate", "parse", "cables", "chain",
+                             "chain parse", "chain generate", "addrmap"})
+        EXPECT_NE(page.find(std::string(".SS \"rykdbg ") + name + "\""), std::string::npos) << name;
+    EXPECT_NE(page.find("\\-\\-ipc\\-port"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TempWorkDir.h"
+#include "ToolRun.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+const std::string kPpcDesign = ExampleDesign("ppc405_ppc440.json");
+const std::string kPairDesign = ExampleDesign("zorlin_pair_sim.json");
+const std::string kArmDesign = ExampleDesign("cortexa9_pair.json");
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string Joined(const Args& args) {
+    std::string text;
+    for (const std::string& arg : args) text += " " + arg;
+    return text;
+}
+
+Args With(Args args, const Args& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every form of command the writer has, produced through options: each reads
+// back to the settings it came from, is saved as printed, and validates.
+TEST(Generate, EveryCommandFormIsReachableAndReadsBack) {
+    struct Case {
+        Args args;  // after the global options
+        std::string command;
+    };
+    const Case cases[] = {
+        {{"generate", "zorlin_0", "--cable", "parallel3"},
+         "connect zl zdm -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice cpunr 1"},
+        {{"generate", "zorlin_0", "--cable", "tolvan_parallel", "--frequency", "625k", "--port", "LPT2",
+          "--jtag-device", "prom:8:0xa001093", "--jtag-device", "fpga:6:167837843", "--debug-device", "2",
+          "--bscan", "USER1", "--cpu-jtag"},
+         "connect zl zdm -cable type tolvan_parallel port LPT2 frequency 625000 -bscan USER1 -configdevice "
+         "jtagpin "
+         "cpujtag -configdevice devicenr 1 partname prom irlength 8 idcode 0xa001093 -configdevice devicenr "
+         "2 "
+         "partname fpga irlength 6 idcode 0xa010093 -debugdevice deviceNr 2 cpunr 1"},
+        {{"generate", "zorlin_0", "--cable", "stationusb", "--esn", "E1234", "--frequency", "12M", "--rom",
+          "0xffff0000:4096"},
+         "connect zl zdm -cable type tolvan_stationusb esn E1234 frequency 12000000 -debugdevice cpunr 1 "
+         "romemStartAdr 0xffff0000 romemSize 4096"},
+        {{"generate", "zorlin_0", "--cable", "plugin", "--module", "drv", "--module-arg", "a=1",
+          "--module-arg", "mode=fast"},
+         "connect zl zdm -cable type tolvan_plugin modulename drv modulearg a=1 modulearg mode=fast "
+         "-debugdevice "
+         "cpunr 1"},
+        {{"generate", "zorlin_0", "--connection", "stub", "--stub", "serial", "--stub-port", "/dev/ttyS1",
+          "--baud", "115200", "--timeout", "500"},
+         "connect zl stub -comm serial -port /dev/ttyS1 -baud 115200 -timeout 500"},
+        {{"generate", "zorlin_0", "--connection", "stub", "--cable", "parallel3", "--debug-device", "3"},
+         "connect zl stub -comm jtag -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice "
+         "deviceNr 3"},
+        {{"generate", "zorlin_0", "--connection", "sim"}, "connect zl sim"},
+        {{"--design", kPpcDesign, "generate", "ppc405_0", "--cable", "stationusb", "--frequency", "6MHz",
+          "--cpu-jtag", "--bscan", "USER1", "--debug-map", "0x70000000", "--window", "tlb:0x71000000"},
+         "connect ppc hw -cable type tolvan_stationusb port USB21 frequency 6000000 -bscan USER1 "
+         "-configdevice "
+         "jtagpin cpujtag -debugdevice cpunr 1 isocmStartAdr 0xffffc000 isocmSize 16384  isocmDcrStartAdr "
+         "0x100 "
+         "icacheStartAdr 0x70000000 itagStartAdr 0x70010000 dcacheStartAdr 0x70020000 dtagStartAdr "
+         "0x70030000 "
+         "tlbStartAdr 0x71000000 dcrStartAdr 0x70040000 fpuType dp"},
+        {{"--design", kPpcDesign, "generate", "ppc405_0", "--connection", "sim", "--icf", "board.icf"},
+         "connect ppc sim -icf board.icf"},
+        {{"--design", kPpcDesign, "generate", "ppc440_0", "--connection", "sim", "--ipc-port",
+          "simhost:7000"},
+         "connect ppc sim -ipcport simhost:7000"},
+        {{"--design", kPpcDesign, "generate", "ppc440_0", "--connection", "sim", "--ipc-port", ":7000"},
+         "connect ppc sim -ipcport localhost:7000"},
+        {{"--design", kArmDesign, "generate", "cortexa9_1", "--cable", "parallel3"},
+         "connect ppc hw -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice cpunr 2"},
+    };
+    for (const Case& c : cases) {
+        TempWorkDir dir(false);
+        const Args global = {"-C", dir.path().string()};
+        const ToolRun run = RunTool(With(With(global, {"--json"}), With(c.args, {"--save"})));
+        ASSERT_EQ(run.status, 0) << Joined(c.args) << "\n" << run.out;
+        const nlohmann::json doc = run.Json();
+        EXPECT_EQ(doc["connectCommand"], c.command) << Joined(c.args);
+        EXPECT_EQ(doc["readBack"]["result"], "same") << Joined(c.args) << "\n" << doc["readBack"].dump();
+        EXPECT_TRUE(doc["warnings"].empty()) << Joined(c.args) << "\n" << doc["warnings"].dump();
+        EXPECT_EQ(doc["optionFile"]["saved"], true);
+
+        const std::string processor = c.args[c.args[0] == "--design" ? 3 : 1];
+        EXPECT_EQ(FileText(dir.etc() / ("jvd_" + processor + ".opt")), c.command + "\n") << Joined(c.args);
+        const Args design = c.args[0] == "--design" ? Args{"--design", c.args[1]} : Args{};
+        const ToolRun validated = RunTool(With(With(global, design), {"validate", processor}));
+        EXPECT_EQ(validated.status, 0) << Joined(c.args) << "\n" << validated.out << validated.err;
+        const ToolRun again = RunTool(With(With(global, design), {"generate", processor}));
+        EXPECT_EQ(again.out, c.command + "\n")
+            << "the saved settings give the command again:" << Joined(c.args);
+    }
+}
+
+TEST(Generate, NoProcessorOffersTheVirtualPlatform) {
+    const ToolRun run =
+        RunTool({"generate", "zorlin_0", "--connection", "vp", "--vp-config", "cycle_approximate"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(
+        Contains(run.err, "connection vp is not supported by zorlin_0 (supported: sim hw stub serial-uart)"))
+        << run.err;
+}
+
+// A command that the library would refuse to read is not saved unless forced.
+TEST(Generate, SavesOnlyWhatTheLibraryReadsBack) {
+    const Args cases[] = {
+        {"generate", "zorlin_0", "--cable", "plugin"},  // no module: "modulename" has no value
+        {"generate", "zorlin_0", "--connection", "stub", "--cable", "stationusb", "--frequency",
+         "1M"},  // tested at the end
+    };
+    for (const Args& args : cases) {
+        TempWorkDir dir(false);
+        const Args global = {"-C", dir.path().string()};
+        const ToolRun refused = RunTool(With(global, With(args, {"--save"})));
+        EXPECT_EQ(refused.status, 1) << Joined(args);
+        EXPECT_EQ(refused.out, "") << Joined(args);
+        EXPECT_TRUE(Contains(refused.err,
+                             "the library refuses this command when it reads it back; not saved "
+                             "(--force saves it anyway)"))
+            << refused.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.etc() / "jvd_zorlin_0.opt")) << Joined(args);
+
+        const ToolRun json = RunTool(With(With(global, {"--json"}), With(args, {"--save"})));
+        EXPECT_EQ(json.Json()["error"]["operation"], "CheckReadBack");
+        EXPECT_EQ(json.Json()["readBack"]["result"], "refused");
+
+        const ToolRun shown = RunTool(With(global, args));  // without --save: shown, with a warning
+        EXPECT_EQ(shown.status, 0) << Joined(args);
+        EXPECT_TRUE(Contains(shown.err, "warning: the library refuses this command when it reads it back"));
+        EXPECT_FALSE(shown.out.empty());
+
+        const ToolRun forced = RunTool(With(global, With(args, {"--save", "--force"})));
+        EXPECT_EQ(forced.status, 0) << Joined(args);
+        EXPECT_TRUE(Contains(forced.err, "; saved anyway (--force)")) << forced.err;
+        EXPECT_EQ(FileText(dir.etc() / "jvd_zorlin_0.opt"), forced.out);
+        EXPECT_EQ(RunTool(With(global, {"validate"})).status, 1) << "what was forced is refused when read";
+    }
+}
+
+TEST(Generate, AProcessorFallsBackToAConnectionItSupports) {
+    TempWorkDir dir(false);
+    const Args global = {"-C", dir.path().string(), "--design", kPairDesign};
+    const ToolRun run = RunTool(With(global, {"generate", "zorlin_aux", "--save"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "connect zl sim\n");
+    EXPECT_TRUE(Contains(run.err, "rykdbg: zorlin_aux does not support the hw connection; using sim\n"))
+        << run.err;
+    EXPECT_EQ(RunTool(With(global, {"validate", "zorlin_aux"})).status, 0);
+
+    const ToolRun json = RunTool(With(global, {"--json", "generate", "zorlin_aux"}));
+    EXPECT_EQ(json.Json()["notes"], (std::vector<std::string>{}));  // the saved file says sim now
+    const ToolRun fresh = RunTool({"--json", "--design", kPairDesign, "generate", "zorlin_aux"}, "/");
+    EXPECT_EQ(fresh.Json()["notes"],
+              (std::vector<std::string>{"zorlin_aux does not support the hw connection; using sim"}));
+}
+
+// Forms that the library reads back, but to other settings: each is named
+// with the option that set it; --strict refuses them.
+TEST(Generate, NamesEverySettingThatDoesNotComeBack) {
+    struct Case {
+        Args args;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {{"generate", "zorlin_0", "--bscan", "USER3"},
+         "--bscan: the command does not keep the boundary-scan port (34; reading it back gives 3)"},
+        {{"generate", "zorlin_0", "--cable", "stationusb", "--esn", "E1", "--port", "USB22"},
+         "--port: the command does not keep the cable port (USB22; reading it back gives USB21)"},
+        {{"generate", "zorlin_0", "--stub-port", "Com2"},
+         "--stub-port: the command does not keep the stub serial port (Com2; reading it back gives Com1)"},
+        {{"generate", "zorlin_0", "--debug-device", "-3"},
+         "--debug-device: the command does not keep the debug device (-3; reading it back gives not set)"},
+        {{"generate", "zorlin_0", "--rom", "0x1000:0"},
+         "--rom: the command does not keep the ROM window (0x00001000 size 0; reading it back gives not "
+         "set)"},
+        {{"--design", kPpcDesign, "generate", "ppc405_0", "--connection", "sim", "--icf", "a.icf",
+          "--ipc-port", "h:1"},
+         "--ipc-port: the command does not keep the IPC host (h; reading it back gives empty)"},
+        // The writer prints these signed; the reader takes digits only.
+        {{"generate", "zorlin_0", "--cable", "parallel", "--frequency", "4294967295"},
+         "--frequency: the command does not keep the cable frequency (4294967295; reading it back gives not "
+         "set)"},
+        {{"generate", "zorlin_0", "--jtag-device", "p:200:1"},
+         "--jtag-device: the command does not keep the JTAG chain (devicenr 1 partname p irlength -56 idcode "
+         "0x1; "
+         "reading it back gives devicenr 1 partname p irlength 0 idcode 0x1)"},
+        {{"generate", "zorlin_0", "--connection", "sim", "--cpu-jtag"},
+         "--cpu-jtag: the command does not keep the CPU JTAG (on; reading it back gives off)"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun warned = RunTool(c.args);
+        EXPECT_EQ(warned.status, 0) << Joined(c.args) << "\n" << warned.err;
+        EXPECT_FALSE(warned.out.empty()) << Joined(c.args);
+        EXPECT_TRUE(Contains(warned.err, "rykdbg: warning: " + c.warning + "\n")) << Joined(c.args) << "\n"
+                                                                                  << warned.err;
+
+        const ToolRun strict = RunTool(With({"--json"}, With(c.args, {"--strict"})));
+        EXPECT_EQ(strict.status, 1) << Joined(c.args);
+        const nlohmann::json error = strict.Json()["error"];
+        EXPECT_EQ(error["source"], "library");
+        EXPECT_EQ(error["operation"], "CheckReadBack");
+        EXPECT_EQ(error["context"], c.warning) << Joined(c.args);
+        EXPECT_EQ(strict.Json()["readBack"]["result"], "different");
+        EXPECT_EQ(RunTool(With(c.args, {"--strict"})).out, "") << Joined(c.args);
+    }
+}
+
+TEST(Generate, WarnsOfAnOptionThatDoesNotApply) {
+    const ToolRun sim = RunTool({"generate", "zorlin_0", "--connection", "sim", "--cable", "parallel3",
+                                 "--frequency", "200k", "--debug-map", "default"});
+    EXPECT_EQ(sim.status, 0) << sim.err;
+    EXPECT_EQ(sim.out, "connect zl sim\n");
+    for (const char* warning :
+         {"--cable does not apply with the sim connection: the cable type is not applicable",
+          "--frequency does not apply with the sim connection: the cable frequency is not applicable",
+          "--debug-map does not apply with the sim connection: the debug address map is not applicable"})
+        EXPECT_TRUE(Contains(sim.err, std::string("rykdbg: warning: ") + warning + "\n")) << sim.err;
+
+    // A module for a cable that is no plug-in cable is a warning, not a refusal.
+    const ToolRun module = RunTool({"generate", "zorlin_0", "--cable", "parallel3", "--module", "drv"});
+    EXPECT_EQ(module.status, 0) << module.err;
+    EXPECT_TRUE(Contains(module.err,
+                         "--module does not apply with the hw connection and the tolvan_parallel3 "
+                         "cable: the plug-in options is not applicable"))
+        << module.err;
+}
+
+TEST(Generate, ValuesInTheirWrittenForms) {
+    struct Case {
+        Args options;
+        std::string part;  // of the command
+    };
+    const Case cases[] = {
+        {{"--cable", "parallel", "--frequency", "5000000"}, " frequency 5000000 "},
+        {{"--cable", "parallel", "--frequency", "625k"}, " frequency 625000 "},
+        {{"--cable", "parallel", "--frequency", "625kHz"}, " frequency 625000 "},
+        {{"--cable", "parallel", "--frequency", "2.5M"}, " frequency 2500000 "},
+        {{"--cable", "parallel", "--frequency", "5MHz"}, " frequency 5000000 "},
+        {{"--cable", "parallel", "--frequency", "010"}, " frequency 10 "},  // decimal, not octal
+        {{"--rom", "4096:0x10"}, " romemStartAdr 0x1000 romemSize 16"},
+        {{"--rom", "010:1"}, " romemStartAdr 0xa romemSize 1"},
+        {{"--debug-device", "127"}, " deviceNr 127 "},
+        {{"--debug-device", "+5"}, " deviceNr 5 "},
+        {{"--jtag-device", "p:127:0XFFFFFFFF"}, " irlength 127 idcode 0xffffffff "},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(With({"--json", "generate", "zorlin_0"}, c.options));
+        EXPECT_EQ(run.status, 0) << Joined(c.options) << "\n" << run.out;
+        EXPECT_TRUE(Contains(run.Json()["connectCommand"].get<std::string>(), c.part))
+            << Joined(c.options) << "\n"
+            << run.Json()["connectCommand"];
+    }
+}
+
+TEST(Generate, SavedSettingsStayUnlessAnOptionChangesThem) {
+    TempWorkDir dir(false);
+    const Args global = {"-C", dir.path().string()};
+    ASSERT_EQ(RunTool(With(global, {"generate", "zorlin_0", "--cable", "stationusb", "--port", "USB22",
+                                    "--frequency", "3M", "--debug-device", "2", "--save"}))
+                  .status,
+              0);
+    // The cable it already is keeps its port and frequency.
+    const ToolRun same =
+        RunTool(With(global, {"generate", "zorlin_0", "--cable", "stationusb", "--debug-device", "4"}));
+    EXPECT_EQ(same.out,
+              "connect zl zdm -cable type tolvan_stationusb port USB22 frequency 3000000 -debugdevice "
+              "deviceNr 4 cpunr "
+              "1\n");
+    // Another cable starts from its own defaults.
+    const ToolRun other = RunTool(With(global, {"generate", "zorlin_0", "--cable", "parallel3"}));
+    EXPECT_EQ(other.out,
+              "connect zl zdm -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice "
+              "deviceNr 2 cpunr 1\n");
+}
+
+TEST(Generate, ARefusedOptionFileIsAWarningUnlessStrict) {
+    TempWorkDir dir;
+    const Args global = {"-C", dir.path().string()};
+    std::ofstream(dir.etc() / "jvd_zorlin_0.opt") << "connect zl zdm -comm usb\n";
+    const ToolRun fresh = RunTool(With(global, {"generate", "zorlin_0"}));
+    EXPECT_EQ(fresh.status, 0);
+    EXPECT_EQ(fresh.out, "connect zl zdm -debugdevice cpunr 1\n");
+    EXPECT_TRUE(
+        Contains(fresh.err, "rykdbg: warning: etc/jvd_zorlin_0.opt: the library refused the saved command"))
+        << fresh.err;
+    EXPECT_TRUE(Contains(fresh.err, "; starting from the defaults")) << fresh.err;
+
+    const ToolRun strict = RunTool(With(global, {"--json", "generate", "zorlin_0", "--strict"}));
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.Json()["error"]["operation"], "SetProcessor");
+    EXPECT_EQ(strict.Json()["error"]["code"], 3);
+}
+
+}  // namespace
