@@ -10,21 +10,9 @@
 
 namespace {
 
-using Args = std::vector<std::string>;
-
 const std::string kPpcDesign = ExampleDesign("ppc405_ppc440.json");
 const std::string kPairDesign = ExampleDesign("zorlin_pair_sim.json");
 const std::string kArmDesign = ExampleDesign("cortexa9_pair.json");
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::string Joined(const Args& args) {
-    std::string text;
-    for (const std::string& arg : args) text += " " + arg;
-    return text;
-}
 
 Args With(Args args, const Args& more) {
     args.insert(args.end(), more.begin(), more.end());
@@ -231,17 +219,17 @@ TEST(Generate, WarnsOfAnOptionThatDoesNotApply) {
     EXPECT_EQ(sim.status, 0) << sim.err;
     EXPECT_EQ(sim.out, "connect zl sim\n");
     for (const char* warning :
-         {"--cable does not apply with the sim connection: the cable type is not applicable",
-          "--frequency does not apply with the sim connection: the cable frequency is not applicable",
-          "--debug-map does not apply with the sim connection: the debug address map is not applicable"})
+         {"--cable does not apply with the sim connection (cable type: not applicable)",
+          "--frequency does not apply with the sim connection (cable frequency: not applicable)",
+          "--debug-map does not apply with the sim connection (debug address map: not applicable)"})
         EXPECT_TRUE(Contains(sim.err, std::string("rykdbg: warning: ") + warning + "\n")) << sim.err;
 
     // A module for a cable that is no plug-in cable is a warning, not a refusal.
     const ToolRun module = RunTool({"generate", "zorlin_0", "--cable", "parallel3", "--module", "drv"});
     EXPECT_EQ(module.status, 0) << module.err;
     EXPECT_TRUE(Contains(module.err,
-                         "--module does not apply with the hw connection and the tolvan_parallel3 "
-                         "cable: the plug-in options is not applicable"))
+                         "--module does not apply with the hw connection and the tolvan_parallel3 cable "
+                         "(plug-in options: not applicable)"))
         << module.err;
 }
 

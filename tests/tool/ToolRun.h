@@ -24,3 +24,17 @@ std::string ExampleDesign(const std::string& name);
 
 // The built tool.
 inline std::string ToolPath() { return RYKDBG_TOOL_PATH; }
+
+// The arguments of a run.
+using Args = std::vector<std::string>;
+
+// The arguments as one line, for failure messages.
+inline std::string Joined(const Args& args) {
+    std::string text;
+    for (const std::string& arg : args) text += " " + arg;
+    return text;
+}
+
+inline bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}

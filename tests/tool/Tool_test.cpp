@@ -10,20 +10,8 @@
 
 namespace {
 
-using Args = std::vector<std::string>;
-
 const std::string kPpcDesign = ExampleDesign("ppc405_ppc440.json");
 const std::string kPairDesign = ExampleDesign("zorlin_pair_sim.json");
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::string Joined(const Args& args) {
-    std::string text;
-    for (const std::string& arg : args) text += " " + arg;
-    return text;
-}
 
 TEST(Tool, ListsTheDefaultDesign) {
     const ToolRun run = RunTool({"list"});

@@ -10,13 +10,7 @@
 
 namespace {
 
-using Args = std::vector<std::string>;
-
 const std::string kPairDesign = ExampleDesign("zorlin_pair_sim.json");
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // Two processors, each with its own option file state.
 class Validation : public ::testing::Test {

@@ -82,7 +82,7 @@ public:
         if (const int status = design_.Open(session_)) return status;
         const auto trouble = options_.strict ? DesignEngine::REFUSE_TROUBLE : DesignEngine::WARN_OF_TROUBLE;
         if (const int status = design_.Select(session_, options_.processor, trouble)) return status;
-        const bool fromFile = !design_.Current().lastCommand.IsEmpty();
+        const bool fromFile = !Record().lastCommand.IsEmpty();
         if (options_.connection.empty()) FallBackToASupportedConnection();
         if (const int status = ApplySettings()) return status;
         WarnOfOptionsThatDoNotApply();
@@ -90,10 +90,10 @@ public:
         ReadBackCheck check;
         RykDebugDialog::CheckReadBack(engine(), check);
         if (check.result == ReadBackCheck::NOT_GENERATED)
-            return Refused("GenerateCmdString", 1, "the library generated no command for " + Name());
+            return Refused("CheckReadBack", check.result, "the library generated no command for " + Name());
         const std::string command = Str(check.command);
         Output& out = session_.out;
-        out.Data()["processor"] = ProcessorJson(design_.Current());
+        out.Data()["processor"] = ProcessorJson(Record());
         out.Data()["connectCommand"] = command;
         out.Data()["readBack"] = ReadBackJson(check);
         out.Data()["optionFile"] = {{"path", OptionFileName(Name())}, {"read", fromFile}, {"saved", false}};
@@ -106,7 +106,7 @@ private:
     Engine& engine() { return design_.engine; }
 
     // The selected processor's name as the design lists it.
-    std::string Name() { return Str(design_.Current().name); }
+    std::string Name() { return Str(Record().name); }
 
     bool Given(const char* option) const { return options_.app->count(option) != 0; }
 
@@ -133,8 +133,8 @@ private:
             if (const int result = engine().SetConnectionType(ConnectionValue(o.connection)))
                 return Refused(
                     "SetConnectionType", result,
-                    "connection " + o.connection + " is not supported by " + Name() + " (supported: " +
-                        Joined(ConnectionWords(design_.Current().supportedConnections), " ") + ")");
+                    "connection " + o.connection + " is not supported by " + Name() +
+                        " (supported: " + Joined(ConnectionWords(Record().supportedConnections), " ") + ")");
         }
         if (!o.stub.empty()) {
             if (const int result = engine().SetStubType(StubValue(o.stub)))
@@ -237,8 +237,8 @@ private:
             const Setting* setting = FindSetting(settings, entry.settingKey);
             if (setting == nullptr || setting->state != Engine::RET_NOT_APPLICABLE) continue;
             warned.emplace_back(entry.option);
-            session_.out.Warn(std::string(entry.option) + " does not apply with " + Circumstances() +
-                              ": the " + setting->label + " is not applicable");
+            session_.out.Warn(std::string(entry.option) + " does not apply with " + Circumstances() + " (" +
+                              setting->label + ": not applicable)");
         }
     }
 
