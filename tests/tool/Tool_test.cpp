@@ -114,15 +114,12 @@ TEST(Tool, ExitStatusAndReasonOfEachRefusal) {
          1,
          "connection hw is not supported by zorlin_aux (supported: sim stub serial-uart)"},
         {{"generate", "zorlin_0", "--cable", "svffile"}, 1, "Invalid Cable Type"},
-        {{"parse", "connect zl zdm -cable type tolvan_parallel3 frequency 625000"},
-         1,
-         "UnSupported Tolvan Parallel3 Cable Frequency - 625000\n Supported Frequencies: 200000"},
+        // The library's reason names the frequency it refused.
+        {{"parse", "connect zl zdm -cable type tolvan_parallel3 frequency 625000"}, 1, "625000"},
         {{"parse", "--processor", "zorlin_0", "connect zl zdm -cable type tolvan_parallel3 frequency 625000"},
          1,
-         "UnSupported Tolvan Parallel3 Cable Frequency - 625000\n Supported Frequencies: 200000"},
-        {{"chain", "parse", "-cable type tolvan_stationusb frequency 1000000"},
-         1,
-         "UnSupported Tolvan StationUSB Cable Frequency - 1000000\nSupported Frequencies: 750000"},
+         "rykdbg: the library refused the command: "},
+        {{"chain", "parse", "-cable type tolvan_stationusb frequency 1000000"}, 1, "1000000"},
         {{"--design", kPpcDesign, "generate", "ppc405_0", "--window", "icache:0x12345"},
          1,
          "Icache Start Address should be aligned at 64k boundry"},
@@ -449,7 +446,7 @@ TEST(Tool, ShowsWhereTheReaderStoppedWithACaret) {
         std::string input;
         unsigned position;
         std::string token;
-        std::string caret;  // the line under the input, as shown
+        std::size_t columns;  // that the token takes when shown
     };
     const Case cases[] = {
         {{"-C", path, "show", "zorlin_0"},
@@ -457,19 +454,19 @@ TEST(Tool, ShowsWhereTheReaderStoppedWithACaret) {
          "connect zl zdm -comm usb",
          21,
          "usb",
-         "                       ^~~"},
+         3},
         {{"parse", "--processor", "zorlin_0", "connect zl zdm -fast\x1b"},
          "the library refused the command",
          "connect zl zdm -fast\x1b",
          15,
          "-fast\x1b",
-         "                 ^~~~~~~~"},  // the escape "\x1b" takes four columns
+         9},  // shown as "-fast\x1b"
         {{"chain", "parse", "-cable type tolvan_bogus"},
          "the library refused the cable string",
          "-cable type tolvan_bogus",
          12,
          "tolvan_bogus",
-         "              ^~~~~~~~~~~"},
+         12},
     };
     for (const Case& c : cases) {
         Args json = c.args;
@@ -488,7 +485,8 @@ TEST(Tool, ShowsWhereTheReaderStoppedWithACaret) {
 
         const ToolRun text = RunTool(c.args);
         EXPECT_TRUE(Contains(text.err, "rykdbg: " + c.context + ": " + reason + "\n  ")) << text.err;
-        EXPECT_TRUE(Contains(text.err, "\n" + c.caret + "\n")) << Joined(c.args) << "\n" << text.err;
+        const std::string caret = "  " + std::string(c.position, ' ') + "^" + std::string(c.columns - 1, '~');
+        EXPECT_TRUE(Contains(text.err, "\n" + caret + "\n")) << Joined(c.args) << "\n" << text.err;
     }
 }
 

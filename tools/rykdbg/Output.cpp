@@ -76,9 +76,10 @@ int Output::Refuse(const std::string& operation, std::optional<int> code, const 
 }
 
 int Output::RefuseRead(const std::string& operation, int code, const RykDebugDialog::ReadStop& stop,
-                       const std::string& context, const std::string& text) {
-    error_ = LibraryErrorJson(operation, code, text, context, &stop);
-    ErrorLine(context, ReadReason(stop, text));
+                       const std::string& context, const std::string& text, const std::string& consequence) {
+    error_ = LibraryErrorJson(operation, code, text, context + consequence, &stop);
+    const std::string reason = ReadReason(stop, text);
+    ErrorLine("", context + (reason.empty() ? "" : ": " + reason) + consequence);
     if (!json_ && stop.refused) {
         for (const std::string& line : CaretLines(stop)) std::cerr << line << '\n';
     }

@@ -58,9 +58,10 @@ public:
 
     // A read that the library refused: shown with the text read, a caret under
     // the token where the read stopped and the reason, when the library gave
-    // them; else like Refuse with `text`.
+    // them; else like Refuse with `text`. `consequence` follows the reason.
     int RefuseRead(const std::string& operation, int code, const RykDebugDialog::ReadStop& stop,
-                   const std::string& context, const std::string& text = std::string());
+                   const std::string& context, const std::string& text = std::string(),
+                   const std::string& consequence = std::string());
 
     // A refusal by the tool itself; returns EXIT_REFUSED.
     int Reject(const std::string& text);

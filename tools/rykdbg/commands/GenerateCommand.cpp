@@ -260,9 +260,8 @@ private:
         if (check.result == ReadBackCheck::REFUSED) {
             const std::string context = "the library refuses this command when it reads it back";
             if (options_.strict || (options_.save && !options_.force))
-                return out.RefuseRead(
-                    "CheckReadBack", check.result, check.stop,
-                    context + (options_.save ? "; not saved (--force saves it anyway)" : ""));
+                return out.RefuseRead("CheckReadBack", check.result, check.stop, context, "",
+                                      options_.save ? "; not saved (--force saves it anyway)" : "");
             out.WarnRead(context, check.stop, "", options_.save ? "; saved anyway (--force)" : "");
             return EXIT_DONE;
         }

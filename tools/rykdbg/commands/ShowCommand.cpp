@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <memory>
 
 #include "DesignEngine.h"
@@ -23,7 +24,10 @@ int RunShow(Session& session, const ShowOptions& options) {
     const bool fromFile = !design.Current().lastCommand.IsEmpty();
     session.out.Data()["optionFile"] = {{"path", optionFile}, {"read", fromFile}};
     ShowProcessor(session.out, design.Current());
-    session.out.Line(fromFile ? "settings from " + optionFile : "default settings (no " + optionFile + ")");
+    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(optionFile));
+    session.out.Line(fromFile ? "settings from " + optionFile
+                     : exists ? "default settings (" + optionFile + " holds no command)"
+                              : "default settings (no " + optionFile + ")");
     ShowSettings(session.out, design.engine, design.chains);
     return EXIT_DONE;
 }
