@@ -122,10 +122,9 @@ TEST(Generate, SavesOnlyWhatTheLibraryReadsBack) {
         const ToolRun refused = RunTool(With(global, With(args, {"--save"})));
         EXPECT_EQ(refused.status, 1) << Joined(args);
         EXPECT_EQ(refused.out, "") << Joined(args);
-        EXPECT_TRUE(Contains(refused.err,
-                             "the library refuses this command when it reads it back; not saved "
-                             "(--force saves it anyway)"))
+        EXPECT_TRUE(Contains(refused.err, "rykdbg: the library refuses this command when it reads it back"))
             << refused.err;
+        EXPECT_TRUE(Contains(refused.err, "; not saved (--force saves it anyway)\n")) << refused.err;
         EXPECT_FALSE(std::filesystem::exists(dir.etc() / "jvd_zorlin_0.opt")) << Joined(args);
 
         const ToolRun json = RunTool(With(With(global, {"--json"}), With(args, {"--save"})));
