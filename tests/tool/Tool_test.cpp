@@ -358,6 +358,26 @@ TEST(Tool, CableAndChainStringsOnTheirOwn) {
     ASSERT_EQ(doc["jtagChain"].size(), 1u);
     EXPECT_EQ(doc["jtagChain"][0]["partName"], "xc");
     EXPECT_EQ(doc["debugDevice"], 3);  // from the FPGA in the chain
+
+    // A string is read back too: one the library refuses or that comes back otherwise is warned of, or
+    // refused.
+    const Args refusedAtTheEnd = {"chain", "generate", "--cable", "stationusb", "--frequency", "1M"};
+    const ToolRun warned = RunTool(refusedAtTheEnd);
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.out, " -cable type tolvan_stationusb port USB21 frequency 1000000\n");
+    EXPECT_TRUE(Contains(warned.err, "warning: the library refuses this cable string when it reads it back"))
+        << warned.err;
+    const ToolRun strict =
+        RunTool({"--json", "chain", "generate", "--cable", "stationusb", "--frequency", "1M", "--strict"});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.Json()["error"]["operation"], "CheckCableReadBack");
+    EXPECT_EQ(strict.Json()["readBack"]["result"], "refused");
+    const ToolRun port =
+        RunTool({"chain", "generate", "--cable", "stationusb", "--esn", "E1", "--port", "USB22"});
+    EXPECT_TRUE(Contains(port.err,
+                         "the cable string does not keep the cable port (USB22; reading it back gives "
+                         "USB21)"))
+        << port.err;
 }
 
 TEST(Tool, CableCatalogueIsOneJsonDocument) {

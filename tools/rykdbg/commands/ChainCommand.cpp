@@ -117,20 +117,20 @@ int RunChainGenerate(Session& session, const ChainOptions& options) {
     const std::string text = Str(check.command);
     session.out.Data()["cableString"] = text;
     session.out.Data()["readBack"] = ReadBackJson(check);
-    session.out.Line(text);
     if (check.result == ReadBackCheck::REFUSED) {
         const std::string context = "the library refuses this cable string when it reads it back";
         if (options.strict)
             return session.out.RefuseRead("CheckCableReadBack", check.result, check.stop, context);
         session.out.WarnRead(context, check.stop, "", "");
-    } else if (check.result == ReadBackCheck::DIFFERS) {
-        const RykDebugDialog::ReadBackDifference& first = check.differences.front();
-        const std::string context = "the cable string does not keep the " + Str(first.setting) + " (" +
-                                    Str(first.written) + "; reading it back gives " + Str(first.readBack) +
-                                    ")";
-        if (options.strict) return session.out.Refuse("CheckCableReadBack", check.result, "", context);
-        session.out.Warn(context);
     }
+    for (const RykDebugDialog::ReadBackDifference& difference : check.differences) {
+        const std::string warning = "the cable string does not keep the " + Str(difference.setting) + " (" +
+                                    Str(difference.written) + "; reading it back gives " +
+                                    Str(difference.readBack) + ")";
+        if (options.strict) return session.out.Refuse("CheckCableReadBack", check.result, "", warning);
+        session.out.Warn(warning);
+    }
+    session.out.Line(text);
     return EXIT_DONE;
 }
 

@@ -75,8 +75,7 @@ Command AddParseCommand(CLI::App& parent) {
     CLI::App* app = parent.add_subcommand(
         "parse",
         "Read a connect command and show the settings it gives: with --processor for that processor of the "
-        "design, "
-        "else on its own, matched to the design's processor of its family and CPU number");
+        "design, else on its own, matched to the design's processor of its family and CPU number");
     app->add_option("COMMAND", options->command,
                     "Connect command, e.g. \"connect zl zdm -debugdevice cpunr 1\"")
         ->required();
