@@ -151,10 +151,19 @@ TEST(Tool, JsonErrorCarriesTheLibraryCodeTextAndMessages) {
     ASSERT_EQ(doc["messages"].size(), 1u);
     EXPECT_EQ(doc["messages"][0],
               "UnSupported Tolvan Parallel3 Cable Frequency - 625000\n Supported Frequencies: 200000");
-    // The text is the library's own, byte for byte; the tool's words stay apart.
-    EXPECT_EQ(doc["error"]["text"],
-              "UnSupported Tolvan Parallel3 Cable Frequency - 625000\n Supported Frequencies: 200000");
+    // The library's words stay its own; the tool's go to "context".
+    EXPECT_FALSE(doc["error"].contains("text"));  // the library issued its text as a message
     EXPECT_EQ(doc["error"]["context"], "the library refused the command");
+    EXPECT_EQ(doc["error"]["token"], "625000");
+    EXPECT_FALSE(doc["error"]["reason"].get<std::string>().empty());
+
+    // A library text the engine holds is its error text, byte for byte but for the line break it ends in.
+    const ToolRun cable =
+        RunTool({"--json", "chain", "parse", "-cable type tolvan_stationusb frequency 1000000"});
+    EXPECT_EQ(
+        cable.Json()["error"]["text"],
+        "UnSupported Tolvan StationUSB Cable Frequency - 1000000\nSupported Frequencies: 750000, 1500000, "
+        "3000000, 6000000, 12000000, 24000000");
 
     // The library's own words stay in the document beside the tool's.
     const ToolRun notFound = RunTool({"--json", "show", "Zorlin_1"});
@@ -460,6 +469,8 @@ TEST(Tool, ShowsWhereTheReaderStoppedWithACaret) {
     TempWorkDir dir;
     const std::string path = dir.path().string();
     std::ofstream(dir.etc() / "jvd_zorlin_0.opt") << "connect zl zdm -comm usb\n";
+    const std::string clean = (dir.path() / "clean").string();  // no option file
+    std::filesystem::create_directory(clean);
     struct Case {
         Args args;
         std::string context;
@@ -481,6 +492,18 @@ TEST(Tool, ShowsWhereTheReaderStoppedWithACaret) {
          15,
          "-fast\x1b",
          9},  // shown as "-fast\x1b"
+        {{"parse", "connect zl zdm -quiet yes"},
+         "the library refused the command",
+         "connect zl zdm -quiet yes",
+         22,
+         "yes",
+         3},
+        {{"-C", clean, "generate", "zorlin_0", "--cable", "plugin", "--strict"},
+         "the library refuses this command when it reads it back",
+         "connect zl zdm -cable type tolvan_plugin modulename  -debugdevice cpunr 1",
+         53,
+         "-debugdevice",
+         12},
         {{"chain", "parse", "-cable type tolvan_bogus"},
          "the library refused the cable string",
          "-cable type tolvan_bogus",
@@ -494,7 +517,7 @@ TEST(Tool, ShowsWhereTheReaderStoppedWithACaret) {
         const ToolRun document = RunTool(json);
         EXPECT_EQ(document.status, 1) << Joined(c.args);
         const nlohmann::json error = document.Json()["error"];
-        if (!error.contains("position")) GTEST_SKIP() << "the library records no stop yet";
+        ASSERT_TRUE(error.contains("position")) << Joined(c.args) << "\n" << document.out;
         EXPECT_EQ(error["context"], c.context) << Joined(c.args);
         EXPECT_EQ(error["input"], c.input) << Joined(c.args);
         EXPECT_EQ(error["position"], c.position) << Joined(c.args);

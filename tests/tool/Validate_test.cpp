@@ -45,7 +45,10 @@ TEST_F(Validation, ReportsEachProcessorOfTheDesign) {
     const ToolRun refused = Run({"validate"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(
-        Contains(refused.out, "zorlin_aux: etc/jvd_zorlin_aux.opt: the library refused the saved command"))
+        Contains(refused.out, "zorlin_aux: etc/jvd_zorlin_aux.opt: the library refused the saved command: "))
+        << refused.out;
+    // The report shows where the reader stopped: at the connection word zorlin_aux lacks.
+    EXPECT_TRUE(Contains(refused.out, "\n  connect zl zdm -debugdevice cpunr 2\n             ^~~\n"))
         << refused.out;
     EXPECT_EQ(refused.err, "rykdbg: 1 of 2 processors failed validation\n");
 
@@ -57,6 +60,8 @@ TEST_F(Validation, ReportsEachProcessorOfTheDesign) {
               "connect zl zdm -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice cpunr 1");
     EXPECT_EQ(results[1]["processor"], "zorlin_aux");
     EXPECT_EQ(results[1]["result"], "refused");
+    EXPECT_EQ(results[1]["token"], "zdm");
+    EXPECT_FALSE(results[1]["reason"].get<std::string>().empty());
     EXPECT_EQ(json.Json()["error"]["source"], "tool");
 }
 

@@ -72,15 +72,6 @@ int DesignEngine::RefuseNotDebuggable(Session& session, const char* operation, c
     return session.out.RefuseAs(error, prose);
 }
 
-std::string DesignEngine::RereadReason(Session& session) {
-    session.out.MuteMessages(true);
-    JvdOption_Parser::ReadJvdOptFile(Current().name, *engine.imp);
-    session.out.MuteMessages(false);
-    const std::string text = ErrorText();
-    engine.imp->EngineImpInit();
-    return text;
-}
-
 int DesignEngine::Select(Session& session, const std::string& typed, FileTrouble trouble) {
     const int result = engine.SetProcessor(typed.c_str(), info);
     if (result == kNotListed) return RefuseNotDebuggable(session, "SetProcessor", typed);
@@ -95,11 +86,10 @@ int DesignEngine::Select(Session& session, const std::string& typed, FileTrouble
     const std::string context = result == JvdOption_Parser::PARSER_FILE_ERROR
                                     ? file + ": the option file cannot be read"
                                     : file + ": the library refused the saved command";
+    // A refused command leaves the reader's stop; a file that cannot be read, the library's text.
     const RykDebugDialog::ReadStop stop = ReadStop();
-    const std::string reason = stop.refused || !text.empty() ? text : RereadReason(session);
-    if (trouble == REFUSE_TROUBLE)
-        return session.out.RefuseRead("SetProcessor", result, stop, context, reason);
-    session.out.WarnRead(context, stop, reason, "; starting from the defaults");
+    if (trouble == REFUSE_TROUBLE) return session.out.RefuseRead("SetProcessor", result, stop, context, text);
+    session.out.WarnRead(context, stop, text, "; starting from the defaults");
     return EXIT_DONE;
 }
 

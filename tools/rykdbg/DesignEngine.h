@@ -42,12 +42,6 @@ public:
     // The words of that refusal; `nearest` receives the name suggested, if any.
     std::string NotDebuggableText(Session& session, const std::string& typed, std::string& nearest) const;
 
-    // The library's text for the refusal of the selected processor's option
-    // file, which the selection dropped with the refused settings: read once
-    // more, then the defaults return. Needed only while the read's stop holds
-    // no reason.
-    std::string RereadReason(Session& session);
-
     // The selected processor's record.
     RykDebugDialog::ProcessorInfoImp& Current() { return *engine.imp->current; }
 

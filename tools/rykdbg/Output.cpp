@@ -55,7 +55,7 @@ void Output::WarnRead(const std::string& context, const RykDebugDialog::ReadStop
 
 void Output::Message(const std::string& text) {
     const std::string shown = DocumentText(text);
-    if (muted_ || shown.empty()) return;
+    if (shown.empty()) return;
     if (!json_) Print(std::cerr, "rykdbg: library message: " + shown);
     messages_.push_back(shown);
 }

@@ -43,10 +43,6 @@ public:
     // document and shown on standard error in text mode; an empty one is dropped.
     void Message(const std::string& text);
 
-    // While muted, the library's messages are neither kept nor shown: a
-    // second reading that only recovers a reason would repeat them.
-    void MuteMessages(bool muted) { muted_ = muted; }
-
     // The texts of the library's messages so far.
     const std::vector<std::string>& Messages() const { return messages_; }
 
@@ -82,7 +78,6 @@ private:
     static std::string ReadReason(const RykDebugDialog::ReadStop& stop, const std::string& text);
 
     bool json_;
-    bool muted_ = false;
     nlohmann::json data_ = nlohmann::json::object();
     nlohmann::json error_;
     std::vector<std::string> warnings_;

@@ -18,14 +18,6 @@ struct ParseOptions {
 
 const char* const kRefused = "the library refused the command";
 
-// The library's words for a refusal without a stop: its error text, else the
-// text of its last message.
-std::string Reason(DesignEngine& design, const std::vector<std::string>& messages) {
-    std::string text = design.ErrorText();
-    if (text.empty() && !messages.empty()) text = messages.back();
-    return text;
-}
-
 // Reads the command for a listed processor of the design.
 int ParseForProcessor(Session& session, const ParseOptions& options) {
     DesignEngine design;
@@ -35,18 +27,7 @@ int ParseForProcessor(Session& session, const ParseOptions& options) {
     if (result == DesignEngine::kNotListed)
         return design.RefuseNotDebuggable(session, "ParseProcessorInfo", options.processor);
     if (result != JvdOption_Parser::PARSER_OK) {
-        const RykDebugDialog::ReadStop stop = design.ReadStop();
-        std::string reason;
-        if (!stop.refused) {
-            // Until the reader records where it stopped, the selection drops
-            // the reason with the refused settings; reading once more recovers it.
-            session.out.MuteMessages(true);
-            JvdOption_Parser::ReadJvdCommand(options.command.c_str(), *design.engine.imp);
-            session.out.MuteMessages(false);
-            reason = Reason(design, session.out.Messages());
-            design.engine.imp->EngineImpInit();
-        }
-        return session.out.RefuseRead("ParseProcessorInfo", result, stop, kRefused, reason);
+        return session.out.RefuseRead("ParseProcessorInfo", result, design.ReadStop(), kRefused);
     }
     ShowProcessor(session.out, design.Current());
     ShowSettings(session.out, design.engine, design.chains);
@@ -61,7 +42,7 @@ int ParseStandAlone(Session& session, const ParseOptions& options) {
     std::unique_ptr<RykDebugDialog::ProcessorInfoImp> record(store.GetProcessorInfo(options.command.c_str()));
     if (!record)
         return session.out.RefuseRead("GetProcessorInfo", JvdOption_Parser::PARSER_END, design.ReadStop(),
-                                      kRefused, Reason(design, session.out.Messages()));
+                                      kRefused);
     ShowProcessor(session.out, *record);
     ShowSettings(session.out, design.engine, design.chains);
     store.current = nullptr;  // the record is ours and goes first

@@ -60,8 +60,7 @@ bool Validate(Session& session, DesignEngine& design, const std::string& typed, 
         return false;
     }
     const RykDebugDialog::ReadStop stop = design.ReadStop();
-    const std::string reason =
-        stop.refused ? DocumentText(Str(stop.reason)) : DocumentText(design.RereadReason(session));
+    const std::string reason = DocumentText(Str(stop.reason));
     entry.update({{"result", "refused"}});
     if (!reason.empty()) entry["text"] = reason;
     entry.update(ReadStopJson(stop));
