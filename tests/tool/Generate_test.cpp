@@ -298,4 +298,34 @@ TEST(Generate, ARefusedOptionFileIsAWarningUnlessStrict) {
     EXPECT_EQ(strict.Json()["error"]["code"], 3);
 }
 
+// Saving over an option file the library could not read would lose its
+// settings: only --force replaces it.
+TEST(Generate, ASaveKeepsAnOptionFileTheLibraryCouldNotRead) {
+    TempWorkDir dir;
+    const Args global = {"-C", dir.path().string()};
+    const std::filesystem::path file = dir.etc() / "jvd_zorlin_0.opt";
+    const std::string unread[] = {"connect zl zdm -cable type tolvan_parallel3 port LPT2 -comm usb\n",
+                                  "connect zl zdm " + std::string(2u << 20, 'x') + "\n"};
+    for (const std::string& text : unread) {
+        std::ofstream(file) << text;
+        const ToolRun kept = RunTool(With(global, {"generate", "zorlin_0", "--debug-device", "3", "--save"}));
+        EXPECT_EQ(kept.status, 1);
+        EXPECT_TRUE(Contains(kept.err,
+                             "rykdbg: etc/jvd_zorlin_0.opt holds settings the library could not "
+                             "read; not saved over them (--force replaces the file)\n"))
+            << kept.err;
+        EXPECT_EQ(FileText(file), text);
+
+        const ToolRun json = RunTool(With(global, {"--json", "generate", "zorlin_0", "--save"}));
+        EXPECT_EQ(json.status, 1);
+        EXPECT_EQ(json.Json()["error"]["source"], "tool");
+        EXPECT_EQ(json.Json()["optionFile"]["saved"], false);
+        EXPECT_EQ(FileText(file), text);
+
+        const ToolRun forced = RunTool(With(global, {"generate", "zorlin_0", "--save", "--force"}));
+        EXPECT_EQ(forced.status, 0) << forced.err;
+        EXPECT_EQ(FileText(file), forced.out);
+    }
+}
+
 }  // namespace

@@ -73,6 +73,7 @@ int DesignEngine::RefuseNotDebuggable(Session& session, const char* operation, c
 }
 
 int DesignEngine::Select(Session& session, const std::string& typed, FileTrouble trouble) {
+    optionFileUnread_ = false;
     const int result = engine.SetProcessor(typed.c_str(), info);
     if (result == kNotListed) return RefuseNotDebuggable(session, "SetProcessor", typed);
     if (result == JvdOption_Parser::PARSER_OK) return EXIT_DONE;
@@ -88,6 +89,7 @@ int DesignEngine::Select(Session& session, const std::string& typed, FileTrouble
                                     : file + ": the library refused the saved command";
     // A refused command leaves the reader's stop; a file that cannot be read, the library's text.
     const RykDebugDialog::ReadStop stop = ReadStop();
+    optionFileUnread_ = true;
     if (trouble == REFUSE_TROUBLE) return session.out.RefuseRead("SetProcessor", result, stop, context, text);
     session.out.WarnRead(context, stop, text, "; starting from the defaults");
     return EXIT_DONE;

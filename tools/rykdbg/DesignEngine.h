@@ -35,6 +35,10 @@ public:
     // Selects `name` and reads its option file, as the dialog does.
     int Select(Session& session, const std::string& name, FileTrouble trouble);
 
+    // The selected processor's option file is there but the library refused
+    // it or could not read it: its settings are not in the engine.
+    bool OptionFileUnread() const { return optionFileUnread_; }
+
     // Refuses `typed`, which the library's `operation` did not find: not a
     // debuggable processor, with the list and the nearest name.
     int RefuseNotDebuggable(Session& session, const char* operation, const std::string& typed);
@@ -58,6 +62,7 @@ public:
 
 private:
     boost::shared_ptr<RykHwDb::HwDb> design_;
+    bool optionFileUnread_ = false;
 };
 
 // The option file of a processor, relative to the working directory.

@@ -286,6 +286,11 @@ private:
     static std::string Shown(const std::string& value) { return value.empty() ? "empty" : value; }
 
     int Save() {
+        // The settings of a file the library could not read would be lost.
+        if (design_.OptionFileUnread() && !options_.force)
+            return session_.out.Reject(OptionFileName(Name()) +
+                                       " holds settings the library could not read; not saved over them "
+                                       "(--force replaces the file)");
         ::mkdir("etc", 0777);  // the library writes into etc/ but does not create it
         if (const int result = engine().Generate())
             return Refused("Generate", result, OptionFileName(Name()) + " was not written");
@@ -353,7 +358,8 @@ Command AddGenerateCommand(CLI::App& parent) {
         "Write the command to the processor's option file etc/jvd_<PROC>.opt, unless the library refuses "
         "to read it back");
     app->add_flag("--force", o->force,
-                  "With --save: write the command even when the library refuses to read it back");
+                  "With --save: write the command even when the library refuses to read it back, and "
+                  "replace an option file the library could not read");
     app->add_flag(
         "--strict", o->strict,
         "Refuse what will not read back the same: a command the library refuses or that reads back to "
