@@ -1,3 +1,5 @@
+// The default debug map search, per address range, for 100 and 10,000 ranges.
+
 #include <RykDebugDialog/RykDebugDialog.h>
 #include <RykHwDb/MemoryHwDb.h>
 #include <benchmark/benchmark.h>
@@ -6,30 +8,32 @@
 
 namespace {
 
-constexpr unsigned kRanges = 1000;
 constexpr unsigned kCandidates = 16;
+constexpr unsigned kCandidateStep = 0x10000000u;
 
-// A PowerPC with 1,000 separate address ranges; the last fifteen block the
-// first fifteen candidate bases, so the search tests every range for each of
-// the sixteen candidates before it takes 0xF0000000.
-boost::shared_ptr<RykHwDb::MemoryHwDb> Design() {
+// A PowerPC with `ranges` separate address ranges. The fillers lie between the
+// candidate areas, touching none and no other; the last fifteen ranges block
+// the first fifteen candidates, so every candidate is tested against every
+// range before the search takes 0xF0000000.
+boost::shared_ptr<RykHwDb::MemoryHwDb> Design(unsigned ranges) {
     auto db = boost::make_shared<RykHwDb::MemoryHwDb>();
     db->SetProcessorKind("ppc", "ppc405").AddInstance("j", "ppcjtag_link").AddConnectedProcessor("j", "ppc");
     db->AddInstance("mem", "memory");
-    const unsigned fillers = kRanges - (kCandidates - 1);
+    const unsigned fillers = ranges - (kCandidates - 1);
     for (unsigned i = 0; i < fillers; ++i) {
-        const unsigned low = 0x00080000u + i * 0x00F00000u;
-        db->AddAddressRange("ppc", low, low + 0xFFFu, "mem");
+        const unsigned low = (i % kCandidates) * kCandidateStep + 0x00100000u + (i / kCandidates) * 0x1000u;
+        db->AddAddressRange("ppc", low, low + 0xFFu, "mem");
     }
     for (unsigned k = 0; k + 1 < kCandidates; ++k) {
-        db->AddAddressRange("ppc", k * 0x10000000u, k * 0x10000000u + 0xFFu, "mem");
+        db->AddAddressRange("ppc", k * kCandidateStep, k * kCandidateStep + 0xFFu, "mem");
     }
     return db;
 }
 
 void BM_DefaultAddressMapSearch(benchmark::State& state) {
+    const unsigned ranges = static_cast<unsigned>(state.range(0));
     RykDebugDialog::Engine engine;
-    if (engine.GetProcessorList(Design()) == nullptr || engine.imp->processors.size() != 1) {
+    if (engine.GetProcessorList(Design(ranges)) == nullptr || engine.imp->processors.size() != 1) {
         state.SkipWithError("design not enumerated");
         return;
     }
@@ -42,9 +46,10 @@ void BM_DefaultAddressMapSearch(benchmark::State& state) {
         engine.UnSetDebugAddressMap();
         benchmark::DoNotOptimize(engine.SetDefaultDebugAddressMap());
     }
-    state.SetItemsProcessed(state.iterations() * kRanges);
+    state.counters["per_range"] = benchmark::Counter(
+        ranges, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_DefaultAddressMapSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DefaultAddressMapSearch)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,9 +10,14 @@
 #include <RykHwDb/HwDb.h>
 
 #include <boost/shared_ptr.hpp>
+#include <memory>
 #include <vector>
 
 namespace RykDebugDialog {
+
+namespace detail {
+class ProcessorIndex;
+}
 
 // The configuration store behind an Engine.
 class RYKDBG_API EngineImp {
@@ -29,6 +34,9 @@ public:
     // --- processor enumeration ---
     int IsStubSerialConnect(Port::StringBase processorName);
     int IsStubJtagConnect(Port::StringBase processorName);
+    // The first record of `processors` with that name, letter case ignored, or
+    // null; a hash lookup.
+    ProcessorInfoImp* FindProcessor(const Port::StringBase& name);
 
     // --- selection and probes ---
     ProcessorInfoImp* GetProcessorInfo(Port::StringBase command);
@@ -69,6 +77,7 @@ public:
 private:
     std::vector<JtagOption*> ownedDevices_;
     ReadStop readStop_;
+    std::unique_ptr<detail::ProcessorIndex> processorIndex_;
 };
 
 }  // namespace RykDebugDialog

@@ -9,7 +9,9 @@
 #include <RykHwDb/AddrRange.h>
 #include <RykHwDb/HwDb.h>
 
+#include <bitset>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/CurrentProcessor.h"
@@ -79,44 +81,85 @@ Engine::ReturnType GetAddress(const EngineImp& store, AddressField field, unsign
     return Engine::RET_OK;
 }
 
-// The processor's ranges with neighbours (in database order) joined where
-// they touch. Without any range the list holds one empty pair.
+// The processor's ranges, lent by the database, to `visit`.
+void VisitCurrentRanges(const EngineImp& store, const RykHwDb::HwDb::AddressRangeVisitor& visit) {
+    if (store.current != nullptr && store.hwDb)
+        store.hwDb->VisitProcessorAddressRanges(store.current->name, visit);
+}
+
+// Joins neighbouring ranges (in the order given) where they touch and hands
+// each joined pair to `take`; without any range, one empty pair.
+template <typename Take>
+class RangeMerger {
+public:
+    explicit RangeMerger(Take take) : take_(std::move(take)) {}
+
+    void Add(const AddrPair& range) {
+        AddrPair joined;
+        if (!started_) {
+            accumulator_ = range;
+            started_ = true;
+        } else if (AddrPair::MakeUnionIfContiguous(accumulator_, range, joined)) {
+            accumulator_ = joined;
+        } else {
+            take_(accumulator_);
+            accumulator_ = range;
+        }
+    }
+
+    void Finish() { take_(accumulator_); }
+
+private:
+    Take take_;
+    AddrPair accumulator_;
+    bool started_ = false;
+};
+
 std::vector<AddrPair> MergedRanges(EngineImp& store) {
     std::vector<AddrPair> ranges;
     if (store.current != nullptr) store.GetAddrPairSeqForProc(store.current->name, ranges);
-
     std::vector<AddrPair> merged;
-    AddrPair accumulator;
-    bool first = true;
-    for (const AddrPair& range : ranges) {
-        AddrPair joined;
-        if (first) {
-            accumulator = range;
-            first = false;
-        } else if (AddrPair::MakeUnionIfContiguous(accumulator, range, joined)) {
-            accumulator = joined;
-        } else {
-            merged.push_back(accumulator);
-            accumulator = range;
-        }
-    }
-    merged.push_back(accumulator);
+    RangeMerger merger([&merged](const AddrPair& pair) { merged.push_back(pair); });
+    for (const AddrPair& range : ranges) merger.Add(range);
+    merger.Finish();
     return merged;
 }
 
-// The map occupies [base, base + 0x5FFFF]; an area past the end of the
-// address space is a conflict, and an empty pair shares no address.
-bool MapConflicts(unsigned base, const std::vector<AddrPair>& ranges) {
-    const std::uint64_t first = base;
-    const std::uint64_t last = first + kMapSize - 1;
-    if (last >= kAddressSpaceEnd) return true;
-    for (const AddrPair& pair : ranges) {
-        if (pair.IsEmpty()) continue;
+// The 384 KiB that a map placed at `base` occupies.
+class MapArea {
+public:
+    explicit MapArea(unsigned base) : first_(base), last_(first_ + kMapSize - 1) {}
+
+    // An area past the end of the address space conflicts whatever the ranges.
+    bool PassesEnd() const { return last_ >= kAddressSpaceEnd; }
+
+    // Whether the two share an address; an empty pair shares none.
+    bool Overlaps(const AddrPair& pair) const {
+        if (pair.IsEmpty()) return false;
         const std::uint64_t low = pair.GetData(AddrPair::NODE_LOW);
         const std::uint64_t high = pair.GetData(AddrPair::NODE_HIGH);
-        if (low <= last && first <= high) return true;
+        return low <= last_ && first_ <= high;
+    }
+
+private:
+    std::uint64_t first_;
+    std::uint64_t last_;
+};
+
+bool MapConflicts(unsigned base, const std::vector<AddrPair>& ranges) {
+    const MapArea area(base);
+    if (area.PassesEnd()) return true;
+    for (const AddrPair& pair : ranges) {
+        if (area.Overlaps(pair)) return true;
     }
     return false;
+}
+
+unsigned DefaultBase(unsigned candidate) { return candidate * kDefaultBaseStep; }
+
+void PlaceMap(EngineImp& store, ProcessorInfoImp& record, unsigned base) {
+    record.debugAddressMap = base;
+    store.AssignAddressMap(base);
 }
 
 }  // namespace
@@ -124,14 +167,9 @@ bool MapConflicts(unsigned base, const std::vector<AddrPair>& ranges) {
 // --- EngineImp ---
 
 int EngineImp::GetAddrPairSeqForProc(StringBase /*processorName*/, std::vector<AddrPair>& ranges) {
-    if (current == nullptr || !hwDb) return 0;
-    unsigned rangeType = RykHwDb::AddrRange::RANGE_TYPE_ALL;
-    unsigned accessType = RykHwDb::AddrRange::ACCESS_TYPE_ALL;
-    unsigned accessPerm = RykHwDb::AddrRange::ACCESS_PERM_RW;
-    for (const auto& range :
-         hwDb->GetProcessorAddressRanges(current->name, rangeType, accessType, accessPerm)) {
-        if (range) ranges.emplace_back(range->GetBaseAddr(), range->GetHighAddr());
-    }
+    VisitCurrentRanges(*this, [&ranges](const RykHwDb::AddrRange& range) {
+        ranges.emplace_back(range.GetBaseAddr(), range.GetHighAddr());
+    });
     return 0;
 }
 
@@ -156,15 +194,34 @@ int EngineImp::Check_SetDebugAddressMap(unsigned base, std::vector<AddrPair>& ra
     ProcessorInfoImp* record = detail::CurrentForSetter(*this);
     if (record == nullptr) return 1;
     if (MapConflicts(base, ranges)) return 1;
-    record->debugAddressMap = base;
-    return AssignAddressMap(base);
+    PlaceMap(*this, *record, base);
+    return 0;
 }
 
+// One pass over the ranges as the database lends them, merged on the way,
+// notes which candidates each merged pair conflicts with; the first candidate
+// left free is taken. The outcome is that of testing each candidate in turn.
 int EngineImp::SetDefaultDebugAddressMap() {
-    if (detail::CurrentForSetter(*this) == nullptr) return 1;
-    std::vector<AddrPair> merged = MergedRanges(*this);
+    ProcessorInfoImp* record = detail::CurrentForSetter(*this);
+    if (record == nullptr) return 1;
+    std::bitset<kDefaultBaseCount> conflicting;
+    for (unsigned i = 0; i < kDefaultBaseCount; ++i) conflicting[i] = MapArea(DefaultBase(i)).PassesEnd();
+
+    RangeMerger merger([&conflicting](const AddrPair& pair) {
+        for (unsigned i = 0; i < kDefaultBaseCount; ++i) {
+            if (!conflicting[i] && MapArea(DefaultBase(i)).Overlaps(pair)) conflicting[i] = true;
+        }
+    });
+    VisitCurrentRanges(*this, [&merger](const RykHwDb::AddrRange& range) {
+        merger.Add(AddrPair(range.GetBaseAddr(), range.GetHighAddr()));
+    });
+    merger.Finish();
+
     for (unsigned i = 0; i < kDefaultBaseCount; ++i) {
-        if (Check_SetDebugAddressMap(i * kDefaultBaseStep, merged) == 0) return 0;
+        if (!conflicting[i]) {
+            PlaceMap(*this, *record, DefaultBase(i));
+            return 0;
+        }
     }
     return 1;
 }

@@ -4,13 +4,11 @@
 #include <RykDebugDialog/EngineImp.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
 #include <RykHwDb/HwDb.h>
+#include <RykHwDb/LetterCase.h>
 
 #include <memory>
-#include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
-
-#include "discovery/ProcessorLookup.h"
 
 namespace RykDebugDialog {
 namespace {
@@ -37,11 +35,17 @@ constexpr const char* kSoftProcessorType = "zorlin";
 constexpr const char* kCortexA9Type = "cpx_cortexa9";
 constexpr const char* kPpc405KindMark = "405";
 
-IpRole RoleOfIpType(const StringBase& ipType) {
+IpRole RoleOfIpType(std::string_view ipType) {
     for (const IpTypeRole& entry : kIpTypeRoles) {
-        if (ipType.Compare(entry.typeName, Port::COMPARE_NOCASE) == 0) return entry.role;
+        if (RykHwDb::EqualIgnoringCase(ipType, entry.typeName)) return entry.role;
     }
     return IpRole::Other;
+}
+
+StringBase Text(std::string_view text) {
+    StringBase copy;
+    copy.Append(text.data(), static_cast<unsigned>(text.size()));
+    return copy;
 }
 
 // Counts are kept wide; cpuNr is the 8-bit form of the number.
@@ -70,27 +74,28 @@ int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<St
 
     int softCount = 0;
     int ppcCount = 0;
-    for (const StringBase& instance : hw.GetInstances()) {
-        const StringBase ipType = hw.GetInstanceType(instance);
-        const std::vector<StringBase> connected = hw.GetConnectedProcessors(instance);
+    hw.VisitInstances([&](std::string_view, std::string_view ipType,
+                          const std::vector<std::string_view>& connected) {
         switch (RoleOfIpType(ipType)) {
             case IpRole::DebugModule:
-                for (const StringBase& processor : connected) {
-                    const unsigned stub = StubBits(store, processor);
-                    AppendRecord(store, std::make_unique<ProcessorInfoImp>(
-                                            processor, ProcessorInfo::PROC_ZORLIN, CONN_SIM | CONN_HW | stub,
-                                            CpuNumber(softCount + 1)));
+                for (const std::string_view processor : connected) {
+                    const StringBase name = Text(processor);
+                    const unsigned stub = StubBits(store, name);
+                    AppendRecord(store, std::make_unique<ProcessorInfoImp>(name, ProcessorInfo::PROC_ZORLIN,
+                                                                           CONN_SIM | CONN_HW | stub,
+                                                                           CpuNumber(softCount + 1)));
                     ++softCount;
                 }
                 break;
             case IpRole::PpcJtagController:
-                for (const StringBase& processor : connected) {
-                    const StringBase kind = hw.GetProcessorKind(processor);
+                for (const std::string_view processor : connected) {
+                    const StringBase name = Text(processor);
+                    const StringBase kind = hw.GetProcessorKind(name);
                     const ProcessorInfo::ProcessorType type =
                         kind.GetIndexOfString(kPpc405KindMark, Port::COMPARE_NOCASE) != StringBase::npos
                             ? ProcessorInfo::PROC_PPC405
                             : ProcessorInfo::PROC_PPC440;
-                    AppendRecord(store, std::make_unique<ProcessorInfoImp>(processor, ProcessorInfo::ARCH_PPC,
+                    AppendRecord(store, std::make_unique<ProcessorInfoImp>(name, ProcessorInfo::ARCH_PPC,
                                                                            type, CONN_SIM | CONN_HW,
                                                                            CpuNumber(ppcCount + 1)));
                     ++ppcCount;
@@ -100,18 +105,13 @@ int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<St
             case IpRole::Other:
                 break;
         }
-    }
+    });
 
     // Soft processors without a debug module: simulator only, numbered on
-    // from those above. The set answers "already listed" in constant time.
-    std::unordered_set<std::string> listed;
-    listed.reserve(store.processors.size());
-    for (const ProcessorInfoImp* record : store.processors) {
-        listed.insert(detail::ProcessorNameKey(record->name));
-    }
+    // from those above.
     int standAloneNumber = softCount;
     for (const StringBase& processor : hw.GetInstancesOfType(kSoftProcessorType)) {
-        if (!listed.insert(detail::ProcessorNameKey(processor)).second) continue;
+        if (store.FindProcessor(processor) != nullptr) continue;
         const unsigned stub = StubBits(store, processor);
         ++standAloneNumber;
         AppendRecord(store, std::make_unique<ProcessorInfoImp>(processor, ProcessorInfo::PROC_ZORLIN,
@@ -134,7 +134,7 @@ EngineImp* Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db) {
 }
 
 int Engine::GetProcessorNr(StringBase name) {
-    const ProcessorInfoImp* record = detail::FindProcessorByName(imp->processors, name);
+    const ProcessorInfoImp* record = imp->FindProcessor(name);
     if (record == nullptr) {
         imp->errorStr =
             StringBase::doFormat("Processor Instance %s cannot be debugged!!\n", name.GetString());
@@ -146,7 +146,8 @@ int Engine::GetProcessorNr(StringBase name) {
 int EngineImp::IsStubSerialConnect(StringBase processorName) {
     if (!hwDb) return 0;
     for (const StringBase& peripheral : hwDb->GetProcessorPeripherals(processorName)) {
-        if (RoleOfIpType(hwDb->GetInstanceType(peripheral)) == IpRole::SerialUart) {
+        const StringBase ipType = hwDb->GetInstanceType(peripheral);
+        if (RoleOfIpType(std::string_view(ipType.GetString(), ipType.GetLength())) == IpRole::SerialUart) {
             return Engine::CONN_STUB | Engine::CONN_SERIAL_UART;
         }
     }

@@ -9,8 +9,6 @@
 
 #include <memory>
 
-#include "discovery/ProcessorLookup.h"
-
 namespace RykDebugDialog {
 namespace {
 
@@ -32,7 +30,7 @@ bool ReadAccepted(int result) {
 template <typename Reader>
 int SelectProcessor(EngineImp& store, const StringBase& name, ProcessorInfo& info, const char* notFoundFormat,
                     Reader read) {
-    ProcessorInfoImp* record = detail::FindProcessorByName(store.processors, name);
+    ProcessorInfoImp* record = store.FindProcessor(name);
     if (record == nullptr) {
         store.errorStr = StringBase::doFormat(notFoundFormat, name.GetString());
         return kNoSuchProcessor;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "discovery/ProcessorIndex.h"
+
 namespace RykDebugDialog {
 
 EngineImp::EngineImp()
@@ -14,7 +16,8 @@ EngineImp::EngineImp()
       engine(nullptr),
       cable(new CableOption),
       cpuJtag(0),
-      jtagChain() {
+      jtagChain(),
+      processorIndex_(std::make_unique<detail::ProcessorIndex>()) {
     EngineImpInit();
 }
 

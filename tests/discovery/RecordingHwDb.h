@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-// A MemoryHwDb that logs every query as "Operation(argument)".
+// A MemoryHwDb that logs every query as "Operation(argument)". The visitors
+// are HwDb's, which ask the queries, so the log shows what a database that
+// lends nothing is asked.
 class RecordingHwDb : public RykHwDb::MemoryHwDb {
 public:
     using S = Port::StringBase;
@@ -46,6 +48,11 @@ public:
     std::vector<S> GetConnectedProcessors(const S& instance) const override {
         Log("GetConnectedProcessors", instance);
         return MemoryHwDb::GetConnectedProcessors(instance);
+    }
+
+    void VisitInstances(const InstanceVisitor& visit) const override { HwDb::VisitInstances(visit); }
+    void VisitProcessorAddressRanges(const S& processor, const AddressRangeVisitor& visit) const override {
+        HwDb::VisitProcessorAddressRanges(processor, visit);
     }
 
     mutable std::vector<std::string> calls;

@@ -96,7 +96,7 @@ TEST_F(MemoryHwDbTest, LookupsByName) {
     EXPECT_STREQ(db.GetProcessorKind("ppc0").GetString(), "ppc405_virtex4");
     EXPECT_STREQ(db.GetProcessorKind("uart").GetString(), "");
     EXPECT_STREQ(db.GetParameterValue("zorlin_0", "C_USE_FPU").GetString(), "0x2");
-    EXPECT_STREQ(db.GetParameterValue("zorlin_0", "c_use_fpu").GetString(), "");
+    EXPECT_STREQ(db.GetParameterValue("zorlin_0", "c_use_fpu").GetString(), "0x2");
     EXPECT_TRUE(db.HasInstance("uart"));
     EXPECT_FALSE(db.HasInstance("UART"));
 }

@@ -4,4 +4,27 @@ namespace RykHwDb {
 
 HwDb::~HwDb() = default;
 
+void HwDb::VisitInstances(const InstanceVisitor& visit) const {
+    std::vector<std::string_view> connected;
+    for (const Port::StringBase& instance : GetInstances()) {
+        const Port::StringBase ipType = GetInstanceType(instance);
+        const std::vector<Port::StringBase> processors = GetConnectedProcessors(instance);
+        connected.clear();
+        for (const Port::StringBase& processor : processors)
+            connected.emplace_back(processor.GetString(), processor.GetLength());
+        visit(std::string_view(instance.GetString(), instance.GetLength()),
+              std::string_view(ipType.GetString(), ipType.GetLength()), connected);
+    }
+}
+
+void HwDb::VisitProcessorAddressRanges(const Port::StringBase& processor,
+                                       const AddressRangeVisitor& visit) const {
+    unsigned rangeType = AddrRange::RANGE_TYPE_ALL;
+    unsigned accessType = AddrRange::ACCESS_TYPE_ALL;
+    unsigned accessPerm = AddrRange::ACCESS_PERM_RW;
+    for (const auto& range : GetProcessorAddressRanges(processor, rangeType, accessType, accessPerm)) {
+        if (range) visit(*range);
+    }
+}
+
 }  // namespace RykHwDb

@@ -1,140 +1,441 @@
+#include <RykHwDb/LetterCase.h>
 #include <RykHwDb/MemoryHwDb.h>
 
-#include <map>
+#include <algorithm>
+#include <boost/make_shared.hpp>
+#include <cstdint>
+#include <cstring>
+#include <memory_resource>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "ChainedLists.h"
+#include "HashIndex.h"
 
 namespace RykHwDb {
 
-struct MemoryHwDb::Instance {
-    Port::StringBase name;
-    Port::StringBase type;
-    bool isProcessor = false;
-    Port::StringBase kind;
-    std::map<std::string, Port::StringBase> parameters;
-    std::vector<Port::StringBase> peripherals;
-    std::vector<Port::StringBase> connectedProcessors;
-    std::vector<boost::shared_ptr<AddrRange>> addressRanges;
-};
-
 namespace {
 
-std::string Key(const Port::StringBase& name) { return std::string(name.GetString(), name.GetLength()); }
+using detail::ChainedLists;
+using detail::HashIndex;
+using detail::HashIndexHook;
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+std::string_view View(const Port::StringBase& text) { return {text.GetString(), text.GetLength()}; }
+
+Port::StringBase Text(std::string_view text) {
+    Port::StringBase copy;
+    copy.Append(text.data(), static_cast<unsigned>(text.size()));
+    return copy;
+}
+
+// A count that serves as a 32-bit place in a store.
+std::uint32_t NextPlace(std::size_t count) {
+    if (count >= kNone) throw std::length_error("too many entries in the design");
+    return static_cast<std::uint32_t>(count);
+}
+
+// Memory for the life of the database, handed out from large blocks: texts
+// (each followed by a NUL) and records that need no destructor.
+class Arena {
+public:
+    void* Allocate(std::size_t size, std::size_t alignment) { return memory_.allocate(size, alignment); }
+
+    // Copies `text` to `at`, followed by a NUL.
+    static std::string_view CopyText(char* at, std::string_view text) {
+        if (!text.empty()) std::memcpy(at, text.data(), text.size());
+        at[text.size()] = '\0';
+        return {at, text.size()};
+    }
+
+    std::string_view Keep(std::string_view text) {
+        return CopyText(static_cast<char*>(Allocate(text.size() + 1, 1)), text);
+    }
+
+    // A new T, with `text` kept right behind it (where a lookup of the record
+    // finds it in the same cache line).
+    template <typename T>
+    std::pair<T*, std::string_view> NewWithText(std::string_view text) {
+        void* memory = Allocate(sizeof(T) + text.size() + 1, alignof(T));
+        T* record = new (memory) T();
+        return {record, CopyText(reinterpret_cast<char*>(record + 1), text)};
+    }
+
+private:
+    std::pmr::monotonic_buffer_resource memory_;
+};
+
+// Texts that many instances share (IP types, kinds, parameter names), kept
+// once and named by a number.
+class Vocabulary {
+public:
+    explicit Vocabulary(Arena& pool) : pool_(pool) {}
+
+    std::uint32_t Intern(std::string_view text) {
+        const auto found = ids_.find(text);
+        if (found != ids_.end()) return found->second;
+        const std::uint32_t id = NextPlace(words_.size());
+        words_.push_back(pool_.Keep(text));
+        ids_.emplace(words_.back(), id);
+        return id;
+    }
+
+    std::string_view Word(std::uint32_t id) const { return words_[id]; }
+
+private:
+    Arena& pool_;
+    std::vector<std::string_view> words_;
+    std::unordered_map<std::string_view, std::uint32_t> ids_;
+};
+
+// Kept in the arena with its name right behind it, so that a lookup by name
+// touches one place; enumeration walks every instance.
+struct Instance : HashIndexHook {
+    std::uint32_t nameLength = 0;
+    std::uint32_t position = 0;
+    std::uint32_t type = kNone;  // a word
+    std::uint32_t kind = kNone;  // a word; processors only
+    ChainedLists<std::string_view>::List peripherals;
+    ChainedLists<std::string_view>::List connectedProcessors;
+    ChainedLists<boost::shared_ptr<AddrRange>>::List addressRanges;
+
+    std::string_view Name() const { return {reinterpret_cast<const char*>(this + 1), nameLength}; }
+};
+
+// Names hash without regard to letter case, so that one index answers both
+// the exact lookup and the one that ignores case.
+struct InstanceHash {
+    std::size_t operator()(const Instance& instance) const noexcept {
+        return HashIgnoringCase(instance.Name());
+    }
+};
+struct InstanceEqual {
+    bool operator()(const Instance& a, const Instance& b) const noexcept { return a.Name() == b.Name(); }
+};
+struct SameName {
+    bool operator()(std::string_view name, const Instance& instance) const noexcept {
+        return name == instance.Name();
+    }
+};
+struct SameNameIgnoringCase {
+    bool operator()(std::string_view name, const Instance& instance) const noexcept {
+        return EqualIgnoringCase(name, instance.Name());
+    }
+};
+
+struct Parameter : HashIndexHook {
+    std::uint32_t instance = 0;
+    std::uint32_t name = kNone;  // a word
+    std::string_view value;
+};
+
+struct ParameterKey {
+    std::uint32_t instance;
+    std::string_view name;
+};
+
+std::size_t HashParameter(std::uint32_t instance, std::string_view name) {
+    return HashIgnoringCase(name) ^ (std::size_t{instance} * 0x9E3779B97F4A7C15ull);
+}
+
+// Positions in rising order.
+void InsertPosition(std::vector<std::uint32_t>& positions, std::uint32_t position) {
+    positions.insert(std::upper_bound(positions.begin(), positions.end(), position), position);
+}
+
+void ErasePosition(std::vector<std::uint32_t>& positions, std::uint32_t position) {
+    const auto found = std::lower_bound(positions.begin(), positions.end(), position);
+    if (found != positions.end() && *found == position) positions.erase(found);
+}
 
 }  // namespace
 
-MemoryHwDb::MemoryHwDb() = default;
+struct MemoryHwDb::Store {
+    // Parameter names are words of the store's vocabulary.
+    struct ParameterHash {
+        const Vocabulary* words;
+        std::size_t operator()(const Parameter& p) const noexcept {
+            return HashParameter(p.instance, words->Word(p.name));
+        }
+        std::size_t operator()(const ParameterKey& key) const noexcept {
+            return HashParameter(key.instance, key.name);
+        }
+    };
+    struct ParameterEqual {
+        const Vocabulary* words;
+        bool operator()(const Parameter& a, const Parameter& b) const noexcept {
+            return a.instance == b.instance && EqualIgnoringCase(words->Word(a.name), words->Word(b.name));
+        }
+        bool operator()(const ParameterKey& key, const Parameter& p) const noexcept {
+            return key.instance == p.instance && EqualIgnoringCase(key.name, words->Word(p.name));
+        }
+    };
+
+    Arena arena;
+    Vocabulary words{arena};
+    const std::uint32_t noType = words.Intern("");
+    std::vector<Instance*> instances;  // in the order added
+    HashIndex<Instance, InstanceHash, InstanceEqual> byName;
+    HashIndex<Parameter, ParameterHash, ParameterEqual> parameterIndex{ParameterHash{&words},
+                                                                       ParameterEqual{&words}};
+    ChainedLists<std::string_view> names;
+    ChainedLists<boost::shared_ptr<AddrRange>> ranges;
+    // The instances of each IP type, letter case ignored, and the processors.
+    std::unordered_map<std::string_view, std::vector<std::uint32_t>, HashIgnoringCaseFn, EqualIgnoringCaseFn>
+        byType;
+    std::vector<std::uint32_t> processors;
+
+    const Instance* Find(std::string_view name) const {
+        return byName.Find(name, HashIgnoringCaseFn(), SameName());
+    }
+    Instance* Find(std::string_view name) { return byName.Find(name, HashIgnoringCaseFn(), SameName()); }
+
+    Instance& Touch(std::string_view name) {
+        if (Instance* found = Find(name)) return *found;
+        const std::uint32_t position = NextPlace(instances.size());
+        const auto [added, kept] = arena.NewWithText<Instance>(name);
+        instances.push_back(added);
+        Instance& instance = *added;
+        instance.nameLength = static_cast<std::uint32_t>(kept.size());
+        instance.position = position;
+        byName.Insert(instance);
+        SetType(instance, noType);
+        return instance;
+    }
+
+    void SetType(Instance& instance, std::uint32_t type) {
+        if (instance.type == kNone || !EqualIgnoringCase(words.Word(instance.type), words.Word(type))) {
+            if (instance.type != kNone) ErasePosition(byType[words.Word(instance.type)], instance.position);
+            InsertPosition(byType[words.Word(type)], instance.position);
+        }
+        instance.type = type;
+    }
+
+    void SetKind(Instance& instance, std::uint32_t kind) {
+        if (instance.kind == kNone) InsertPosition(processors, instance.position);
+        instance.kind = kind;
+    }
+
+    // A name that a list holds: an instance's own text when there is one.
+    std::string_view ListedName(std::string_view name) {
+        const Instance* instance = Find(name);
+        return instance != nullptr ? instance->Name() : arena.Keep(name);
+    }
+
+    const Parameter* FindParameter(const Instance& instance, std::string_view name) const {
+        return parameterIndex.Find(ParameterKey{instance.position, name}, ParameterHash{&words},
+                                   ParameterEqual{&words});
+    }
+    Parameter* FindParameter(const Instance& instance, std::string_view name) {
+        return parameterIndex.Find(ParameterKey{instance.position, name}, ParameterHash{&words},
+                                   ParameterEqual{&words});
+    }
+
+    std::vector<Port::StringBase> NamesAt(const std::vector<std::uint32_t>& positions) const {
+        std::vector<Port::StringBase> found;
+        found.reserve(positions.size());
+        for (const std::uint32_t position : positions) found.push_back(Text(instances[position]->Name()));
+        return found;
+    }
+
+    std::vector<Port::StringBase> Texts(const ChainedLists<std::string_view>::List& list) const {
+        std::vector<Port::StringBase> found;
+        names.ForEach(list, [&found](std::string_view text) { found.push_back(Text(text)); });
+        return found;
+    }
+};
+
+MemoryHwDb::MemoryHwDb() : store_(std::make_unique<Store>()) {}
 
 MemoryHwDb::~MemoryHwDb() = default;
 
-MemoryHwDb::Instance& MemoryHwDb::Touch(const Port::StringBase& name) {
-    auto found = byName_.find(Key(name));
-    if (found != byName_.end()) return *found->second;
-    instances_.push_back(std::make_unique<Instance>());
-    Instance& instance = *instances_.back();
-    instance.name = name;
-    byName_.emplace(Key(name), &instance);
-    return instance;
-}
-
-const MemoryHwDb::Instance* MemoryHwDb::Find(const Port::StringBase& name) const {
-    const auto found = byName_.find(Key(name));
-    return found != byName_.end() ? found->second : nullptr;
-}
-
 MemoryHwDb& MemoryHwDb::AddInstance(const Port::StringBase& name, const Port::StringBase& ipType) {
-    Touch(name).type = ipType;
+    Store& store = *store_;
+    store.SetType(store.Touch(View(name)), store.words.Intern(View(ipType)));
     return *this;
 }
 
 MemoryHwDb& MemoryHwDb::SetProcessorKind(const Port::StringBase& name, const Port::StringBase& kind) {
+    Store& store = *store_;
     const bool isNew = !HasInstance(name);
-    Instance& instance = Touch(name);
-    if (isNew) instance.type = kind;
-    instance.isProcessor = true;
-    instance.kind = kind;
+    Instance& instance = store.Touch(View(name));
+    store.SetKind(instance, store.words.Intern(View(kind)));
+    if (isNew) store.SetType(instance, instance.kind);
     return *this;
 }
 
 MemoryHwDb& MemoryHwDb::SetParameter(const Port::StringBase& instance, const Port::StringBase& parameter,
                                      const Port::StringBase& value) {
-    Touch(instance).parameters[Key(parameter)] = value;
+    Store& store = *store_;
+    const Instance& owner = store.Touch(View(instance));
+    if (Parameter* existing = store.FindParameter(owner, View(parameter))) {
+        existing->value = store.arena.Keep(View(value));
+        return *this;
+    }
+    const auto [added, kept] = store.arena.NewWithText<Parameter>(View(value));
+    added->instance = owner.position;
+    added->name = store.words.Intern(View(parameter));
+    added->value = kept;
+    store.parameterIndex.Insert(*added);
     return *this;
 }
 
 MemoryHwDb& MemoryHwDb::AddPeripheral(const Port::StringBase& processor, const Port::StringBase& peripheral) {
-    Touch(processor).peripherals.push_back(peripheral);
+    Store& store = *store_;
+    const std::string_view listed = store.ListedName(View(peripheral));
+    store.names.Append(store.Touch(View(processor)).peripherals, listed);
     return *this;
 }
 
 MemoryHwDb& MemoryHwDb::AddConnectedProcessor(const Port::StringBase& instance,
                                               const Port::StringBase& processor) {
-    Touch(instance).connectedProcessors.push_back(processor);
+    Store& store = *store_;
+    const std::string_view listed = store.ListedName(View(processor));
+    store.names.Append(store.Touch(View(instance)).connectedProcessors, listed);
     return *this;
 }
 
 MemoryHwDb& MemoryHwDb::AddAddressRange(const Port::StringBase& processor, unsigned base, unsigned high,
                                         const Port::StringBase& owner) {
-    Touch(processor).addressRanges.push_back(boost::shared_ptr<AddrRange>(new AddrRange(base, high, owner)));
+    Store& store = *store_;
+    store.ranges.Append(store.Touch(View(processor)).addressRanges,
+                        boost::make_shared<AddrRange>(base, high, owner));
     return *this;
 }
 
-bool MemoryHwDb::HasInstance(const Port::StringBase& name) const { return Find(name) != nullptr; }
+bool MemoryHwDb::HasInstance(const Port::StringBase& name) const {
+    return store_->Find(View(name)) != nullptr;
+}
+
+bool MemoryHwDb::FindInstanceIgnoringCase(const Port::StringBase& name, std::size_t& position,
+                                          Port::StringBase& storedName) const {
+    const Instance* found = store_->byName.Find(View(name), HashIgnoringCaseFn(), SameNameIgnoringCase());
+    if (found == nullptr) return false;
+    position = found->position;
+    storedName = Text(found->Name());
+    return true;
+}
+
+bool MemoryHwDb::HasParameter(const Port::StringBase& instance, const Port::StringBase& parameter) const {
+    const Instance* owner = store_->Find(View(instance));
+    return owner != nullptr && store_->FindParameter(*owner, View(parameter)) != nullptr;
+}
+
+bool MemoryHwDb::FindBrokenReference(BrokenReference& found) const {
+    const Store& store = *store_;
+    bool broken = false;
+    // Notes the reference unless `fits` takes the instance it names.
+    const auto check = [&](const Instance& instance, BrokenReference::Kind kind, std::string_view name,
+                           std::size_t slot, auto fits) {
+        if (broken) return;
+        const Instance* named = store.Find(name);
+        if (fits(named)) return;
+        broken = true;
+        found.instance = instance.position;
+        found.kind = kind;
+        found.slot = slot;
+        found.name = Text(name);
+        found.namesAnInstance = named != nullptr;
+    };
+    const auto exists = [](const Instance* named) { return named != nullptr; };
+    const auto isProcessor = [](const Instance* named) { return named != nullptr && named->kind != kNone; };
+
+    for (const Instance* listed : store.instances) {
+        const Instance& instance = *listed;
+        std::size_t slot = 0;
+        store.names.ForEach(instance.peripherals, [&](std::string_view name) {
+            check(instance, BrokenReference::PERIPHERAL, name, slot++, exists);
+        });
+        slot = 0;
+        store.names.ForEach(instance.connectedProcessors, [&](std::string_view name) {
+            check(instance, BrokenReference::CONNECTED_PROCESSOR, name, slot++, isProcessor);
+        });
+        slot = 0;
+        store.ranges.ForEach(instance.addressRanges, [&](const boost::shared_ptr<AddrRange>& range) {
+            check(instance, BrokenReference::RANGE_OWNER, View(range->GetPeriph()), slot++, exists);
+        });
+        if (broken) return true;
+    }
+    return false;
+}
 
 std::vector<Port::StringBase> MemoryHwDb::GetInstancesOfType(const Port::StringBase& ipType) const {
-    std::vector<Port::StringBase> names;
-    for (const auto& instance : instances_) {
-        if (instance->type.Compare(ipType, Port::COMPARE_NOCASE) == 0) names.push_back(instance->name);
-    }
-    return names;
+    const auto found = store_->byType.find(View(ipType));
+    return found != store_->byType.end() ? store_->NamesAt(found->second) : std::vector<Port::StringBase>();
 }
 
 std::vector<Port::StringBase> MemoryHwDb::GetProcessorInstances() const {
-    std::vector<Port::StringBase> names;
-    for (const auto& instance : instances_) {
-        if (instance->isProcessor) names.push_back(instance->name);
-    }
-    return names;
+    return store_->NamesAt(store_->processors);
 }
 
 Port::StringBase MemoryHwDb::GetProcessorKind(const Port::StringBase& processor) const {
-    const Instance* instance = Find(processor);
-    return instance != nullptr ? instance->kind : Port::StringBase();
+    const Instance* instance = store_->Find(View(processor));
+    return instance != nullptr && instance->kind != kNone ? Text(store_->words.Word(instance->kind))
+                                                          : Port::StringBase();
 }
 
 Port::StringBase MemoryHwDb::GetInstanceType(const Port::StringBase& instance) const {
-    const Instance* found = Find(instance);
-    return found != nullptr ? found->type : Port::StringBase();
+    const Instance* found = store_->Find(View(instance));
+    return found != nullptr ? Text(store_->words.Word(found->type)) : Port::StringBase();
 }
 
 std::vector<Port::StringBase> MemoryHwDb::GetProcessorPeripherals(const Port::StringBase& processor) const {
-    const Instance* instance = Find(processor);
-    return instance != nullptr ? instance->peripherals : std::vector<Port::StringBase>();
+    const Instance* instance = store_->Find(View(processor));
+    return instance != nullptr ? store_->Texts(instance->peripherals) : std::vector<Port::StringBase>();
 }
 
 std::vector<boost::shared_ptr<AddrRange>> MemoryHwDb::GetProcessorAddressRanges(
     const Port::StringBase& processor, unsigned& /*rangeType*/, unsigned& /*accessType*/,
     unsigned& /*accessPerm*/) const {
-    const Instance* instance = Find(processor);
-    return instance != nullptr ? instance->addressRanges : std::vector<boost::shared_ptr<AddrRange>>();
+    std::vector<boost::shared_ptr<AddrRange>> ranges;
+    if (const Instance* instance = store_->Find(View(processor))) {
+        store_->ranges.ForEach(instance->addressRanges, [&ranges](const boost::shared_ptr<AddrRange>& range) {
+            ranges.push_back(range);
+        });
+    }
+    return ranges;
 }
 
 Port::StringBase MemoryHwDb::GetParameterValue(const Port::StringBase& instance,
                                                const Port::StringBase& parameter) const {
-    const Instance* found = Find(instance);
-    if (found == nullptr) return Port::StringBase();
-    const auto value = found->parameters.find(Key(parameter));
-    return value != found->parameters.end() ? value->second : Port::StringBase();
+    const Instance* owner = store_->Find(View(instance));
+    const Parameter* found = owner != nullptr ? store_->FindParameter(*owner, View(parameter)) : nullptr;
+    return found != nullptr ? Text(found->value) : Port::StringBase();
 }
 
 std::vector<Port::StringBase> MemoryHwDb::GetInstances() const {
     std::vector<Port::StringBase> names;
-    names.reserve(instances_.size());
-    for (const auto& instance : instances_) names.push_back(instance->name);
+    names.reserve(store_->instances.size());
+    for (const Instance* instance : store_->instances) names.push_back(Text(instance->Name()));
     return names;
 }
 
 std::vector<Port::StringBase> MemoryHwDb::GetConnectedProcessors(const Port::StringBase& instance) const {
-    const Instance* found = Find(instance);
-    return found != nullptr ? found->connectedProcessors : std::vector<Port::StringBase>();
+    const Instance* found = store_->Find(View(instance));
+    return found != nullptr ? store_->Texts(found->connectedProcessors) : std::vector<Port::StringBase>();
+}
+
+void MemoryHwDb::VisitInstances(const InstanceVisitor& visit) const {
+    const Store& store = *store_;
+    std::vector<std::string_view> connected;
+    for (const Instance* instance : store.instances) {
+        connected.clear();
+        store.names.ForEach(instance->connectedProcessors,
+                            [&connected](std::string_view name) { connected.push_back(name); });
+        visit(instance->Name(), store.words.Word(instance->type), connected);
+    }
+}
+
+void MemoryHwDb::VisitProcessorAddressRanges(const Port::StringBase& processor,
+                                             const AddressRangeVisitor& visit) const {
+    if (const Instance* instance = store_->Find(View(processor))) {
+        store_->ranges.ForEach(instance->addressRanges,
+                               [&visit](const boost::shared_ptr<AddrRange>& range) { visit(*range); });
+    }
 }
 
 }  // namespace RykHwDb

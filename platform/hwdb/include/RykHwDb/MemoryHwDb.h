@@ -2,20 +2,26 @@
 
 #include <RykHwDb/HwDb.h>
 
+#include <cstddef>
 #include <memory>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace RykHwDb {
 
 // An HwDb held in memory, built instance by instance. Lookups by name are hash
-// lookups; lists keep the order in which things were added. Names are
-// compared exactly, IP types without regard to letter case.
+// lookups; lists keep the order in which things were added. Instance names
+// are compared exactly, IP types and parameter names without regard to
+// letter case.
+//
+// The visitors read the store directly. A subclass that overrides one of the
+// nine queries and wants the visitors to go through it overrides them with
+// HwDb's versions.
 class RYKHWDB_API MemoryHwDb : public HwDb {
 public:
     MemoryHwDb();
     ~MemoryHwDb() override;
+    MemoryHwDb(const MemoryHwDb&) = delete;
+    MemoryHwDb& operator=(const MemoryHwDb&) = delete;
 
     // Adds an instance of IP type `ipType` (an existing one keeps its place and
     // takes the new type).
@@ -23,6 +29,8 @@ public:
     // Marks an instance (added if missing, with the kind as its type) as a
     // processor of the given kind text, e.g. "ppc405".
     MemoryHwDb& SetProcessorKind(const Port::StringBase& name, const Port::StringBase& kind);
+    // Sets a parameter; a parameter of the same name in other letter case is
+    // the same parameter.
     MemoryHwDb& SetParameter(const Port::StringBase& instance, const Port::StringBase& parameter,
                              const Port::StringBase& value);
     MemoryHwDb& AddPeripheral(const Port::StringBase& processor, const Port::StringBase& peripheral);
@@ -32,6 +40,27 @@ public:
                                 const Port::StringBase& owner);
 
     bool HasInstance(const Port::StringBase& name) const;
+    // An instance whose name equals `name` when letter case is ignored: true,
+    // with its place in GetInstances and its name as added.
+    bool FindInstanceIgnoringCase(const Port::StringBase& name, std::size_t& position,
+                                  Port::StringBase& storedName) const;
+    // Whether `instance` has the parameter, letter case ignored.
+    bool HasParameter(const Port::StringBase& instance, const Port::StringBase& parameter) const;
+
+    // A name in a list of an instance that does not name what it must: a
+    // peripheral or a range owner that names no instance, or a connected
+    // processor that names no processor.
+    struct BrokenReference {
+        enum Kind { PERIPHERAL, CONNECTED_PROCESSOR, RANGE_OWNER };
+        std::size_t instance = 0;  // place of the instance in GetInstances
+        Kind kind = PERIPHERAL;
+        std::size_t slot = 0;  // place of the name in that list
+        Port::StringBase name;
+        bool namesAnInstance = false;  // a connected processor that names an instance but no processor
+    };
+    // The first broken reference, instance by instance, each instance's
+    // peripherals, connected processors and range owners in turn.
+    bool FindBrokenReference(BrokenReference& found) const;
 
     std::vector<Port::StringBase> GetInstancesOfType(const Port::StringBase& ipType) const override;
     std::vector<Port::StringBase> GetProcessorInstances() const override;
@@ -47,13 +76,13 @@ public:
     std::vector<Port::StringBase> GetInstances() const override;
     std::vector<Port::StringBase> GetConnectedProcessors(const Port::StringBase& instance) const override;
 
-private:
-    struct Instance;
-    Instance& Touch(const Port::StringBase& name);
-    const Instance* Find(const Port::StringBase& name) const;
+    void VisitInstances(const InstanceVisitor& visit) const override;
+    void VisitProcessorAddressRanges(const Port::StringBase& processor,
+                                     const AddressRangeVisitor& visit) const override;
 
-    std::vector<std::unique_ptr<Instance>> instances_;
-    std::unordered_map<std::string, Instance*> byName_;
+private:
+    struct Store;
+    std::unique_ptr<Store> store_;
 };
 
 }  // namespace RykHwDb
