@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using Port::StringBase;
@@ -112,4 +113,120 @@ TEST_F(MemoryHwDbTest, UnknownNamesGiveEmptyResults) {
     EXPECT_STREQ(db.GetInstanceType("nope").GetString(), "");
     EXPECT_STREQ(db.GetParameterValue("nope", "C_USE_FPU").GetString(), "");
     EXPECT_FALSE(db.HasInstance("nope"));
+}
+
+TEST_F(MemoryHwDbTest, ParameterNamesIgnoreLetterCase) {
+    db.SetParameter("uart", "C_BaseAddr", "0x40600000").SetParameter("uart", "c_baseaddr", "0x40700000");
+    EXPECT_STREQ(db.GetParameterValue("uart", "C_BASEADDR").GetString(), "0x40700000");
+    EXPECT_TRUE(db.HasParameter("uart", "C_BASEADDR"));
+    EXPECT_FALSE(db.HasParameter("uart2", "C_BASEADDR"));
+    EXPECT_FALSE(db.HasParameter("UART", "C_BASEADDR"));  // instance names stay exact
+    EXPECT_STREQ(db.GetParameterValue("UART", "C_BASEADDR").GetString(), "");
+}
+
+TEST_F(MemoryHwDbTest, FindsAnInstanceIgnoringLetterCase) {
+    std::size_t position = 99;
+    StringBase stored;
+    ASSERT_TRUE(db.FindInstanceIgnoringCase("ZORLIN_0", position, stored));
+    EXPECT_EQ(position, 2u);
+    EXPECT_STREQ(stored.GetString(), "zorlin_0");
+    EXPECT_FALSE(db.FindInstanceIgnoringCase("zorlin", position, stored));
+    EXPECT_EQ(position, 2u);
+}
+
+// A type given again moves the instance to the new type's list at its own
+// place; a processor keeps its place among the processors.
+TEST_F(MemoryHwDbTest, RetypedInstancesKeepTheirOrder) {
+    db.AddInstance("uart", "opb_zdm_V2").SetProcessorKind("dm", "zorlin");
+    EXPECT_EQ(Names(db.GetInstancesOfType("opb_zdm_v2")), (std::vector<std::string>{"dm", "uart"}));
+    EXPECT_EQ(Names(db.GetInstancesOfType("opb_uartlite")), (std::vector<std::string>{"uart2"}));
+    EXPECT_TRUE(db.GetInstancesOfType("opb_zdm").empty());
+    EXPECT_EQ(Names(db.GetProcessorInstances()), (std::vector<std::string>{"dm", "ppc0", "zorlin_0"}));
+    EXPECT_STREQ(db.GetInstanceType("dm").GetString(), "opb_zdm_v2");
+}
+
+// What the database lends is what its queries answer.
+TEST_F(MemoryHwDbTest, VisitorsLendWhatTheQueriesAnswer) {
+    using Seen = std::vector<std::string>;
+    const auto instances = [](Seen& seen) {
+        return [&seen](std::string_view name, std::string_view type,
+                       const std::vector<std::string_view>& connected) {
+            std::string line = std::string(name) + ":" + std::string(type);
+            for (const std::string_view processor : connected) line += " " + std::string(processor);
+            seen.push_back(line);
+        };
+    };
+    Seen lent, asked;
+    db.VisitInstances(instances(lent));
+    db.HwDb::VisitInstances(instances(asked));
+    EXPECT_EQ(lent, asked);
+    EXPECT_EQ(lent.front(), "dm:opb_zdm_v2 zorlin_0");
+
+    const auto ranges = [](Seen& seen) {
+        return [&seen](const AddrRange& range) {
+            seen.push_back(std::to_string(range.GetBaseAddr()) + "-" + std::to_string(range.GetHighAddr()) +
+                           " " + range.GetPeriph().GetString());
+        };
+    };
+    for (const char* processor : {"ppc0", "zorlin_0", "nope"}) {
+        Seen lentRanges, askedRanges;
+        db.VisitProcessorAddressRanges(processor, ranges(lentRanges));
+        db.HwDb::VisitProcessorAddressRanges(processor, ranges(askedRanges));
+        EXPECT_EQ(lentRanges, askedRanges) << processor;
+    }
+}
+
+TEST(MemoryHwDb, FindsTheFirstBrokenReference) {
+    using Broken = MemoryHwDb::BrokenReference;
+    struct Case {
+        const char* what;
+        void (*build)(MemoryHwDb&);
+        bool broken;
+        std::size_t instance;
+        Broken::Kind kind;
+        std::size_t slot;
+        const char* name;
+        bool namesAnInstance;
+    };
+    const Case cases[] = {
+        {"all resolved",
+         [](MemoryHwDb& db) {
+             db.SetProcessorKind("cpu", "zorlin").AddPeripheral("cpu", "uart").AddInstance("uart", "u");
+             db.AddInstance("zdm", "opb_zdm").AddConnectedProcessor("zdm", "cpu");
+             db.AddAddressRange("cpu", 0, 1, "uart");
+         },
+         false, 0, Broken::PERIPHERAL, 0, "", false},
+        {"peripheral",
+         [](MemoryHwDb& db) { db.SetProcessorKind("cpu", "zorlin").AddPeripheral("cpu", "uart"); }, true, 0,
+         Broken::PERIPHERAL, 0, "uart", false},
+        {"connected non-processor",
+         [](MemoryHwDb& db) {
+             db.AddInstance("uart", "u").AddInstance("zdm", "opb_zdm");
+             db.AddConnectedProcessor("zdm", "cpu").AddConnectedProcessor("zdm", "uart");
+             db.SetProcessorKind("cpu", "zorlin");
+         },
+         true, 1, Broken::CONNECTED_PROCESSOR, 1, "uart", true},
+        {"range owner after good peripherals",
+         [](MemoryHwDb& db) {
+             db.SetProcessorKind("cpu", "zorlin")
+                 .AddPeripheral("cpu", "cpu")
+                 .AddAddressRange("cpu", 0, 1, "ram");
+         },
+         true, 0, Broken::RANGE_OWNER, 0, "ram", false},
+        {"exact names only",
+         [](MemoryHwDb& db) { db.SetProcessorKind("cpu", "zorlin").AddPeripheral("cpu", "CPU"); }, true, 0,
+         Broken::PERIPHERAL, 0, "CPU", false},
+    };
+    for (const Case& c : cases) {
+        MemoryHwDb db;
+        c.build(db);
+        Broken found;
+        ASSERT_EQ(db.FindBrokenReference(found), c.broken) << c.what;
+        if (!c.broken) continue;
+        EXPECT_EQ(found.instance, c.instance) << c.what;
+        EXPECT_EQ(found.kind, c.kind) << c.what;
+        EXPECT_EQ(found.slot, c.slot) << c.what;
+        EXPECT_STREQ(found.name.GetString(), c.name) << c.what;
+        EXPECT_EQ(found.namesAnInstance, c.namesAnInstance) << c.what;
+    }
 }

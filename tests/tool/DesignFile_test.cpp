@@ -53,6 +53,14 @@ TEST(DesignFile, RefusesBadDesignsNamingThePlace) {
          "d.json: instances[0].type: the key appears twice"},
         {R"({"instances":[{"name":"a","type":"x"},{"name":"a","type":"y"}]})",
          "d.json: instances[1].name: duplicate instance name \"a\" (also instances[0])"},
+        {R"({"instances":[{"name":"u","type":"x"},{"name":"cpu","type":"x"},{"name":"CPU","type":"y"}]})",
+         "d.json: instances[2].name: instance name \"CPU\" differs from \"cpu\" (instances[1]) only in "
+         "letter "
+         "case"},
+        {R"({"instances":[{"name":"a","type":"x","parameters":{"c_baseaddr":"0x1","C_BaseAddr":"0x0"}}]})",
+         "d.json: instances[0].parameters.c_baseaddr: parameter name \"c_baseaddr\" differs from "
+         "\"C_BaseAddr\" only in letter case"},
+        {R"({"instances":[],"instances":[]})", "d.json: instances: the key appears twice"},
         {R"({"instances":[{"name":"a","type":"x","peripherals":[]}]})",
          "d.json: instances[0].peripherals: only a processor instance"},
         {R"({"instances":[{"name":"a","type":"zorlin","processor":"zorlin","peripherals":["u"]}]})",
@@ -78,6 +86,43 @@ TEST(DesignFile, RefusesBadDesignsNamingThePlace) {
         {WithRange(R"({"base":0,"high":1,"owner":"ram"})"),
          "d.json: instances[0].addressRanges[0].owner: no instance named \"ram\""},
         {NestedLists(200000), tooDeep},
+    };
+    for (const Case& c : cases) {
+        const RykHwDb::DesignLoadResult result = LoadDesignText(c.text, "d.json");
+        EXPECT_FALSE(result.design) << c.text;
+        EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.text << "\n got: " << result.error;
+    }
+}
+
+// The file is read once, instance by instance; the fault reported is still
+// the one the checks meet first: a fault of the JSON text anywhere, then the
+// design object's own keys, then instance by instance (its keys before its
+// fields), then the references between instances.
+TEST(DesignFile, ReportsTheFirstFaultInCheckingOrder) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"instances":[{"name":5,"type":"x"},{"name":"b","type":"y"}]} x)",
+         "d.json:1:63: malformed JSON: "},
+        {R"({"instances":[{"name":5,"type":"x"},{"name":"b","type":"y","type":"z"}]})",
+         "d.json: instances[1].type: the key appears twice"},
+        {R"({"instances":[{"name":5,"type":"x"}],"colour":1,"border":2})", "d.json: border: unknown key"},
+        {R"({"instances":[{"name":5,"type":"x"}],"description":1})",
+         "d.json: description: must be a text, not a number"},
+        {R"({"instances":[{"name":"a","type":"zorlin","processor":"zorlin","peripherals":["u"]},{"name":5}]})",
+         "d.json: instances[1]: missing key \"type\""},
+        {R"({"instances":[{"type":5}]})", "d.json: instances[0]: missing key \"name\""},
+        {R"({"instances":[{"name":"a","type":"x","peripherals":[5]}]})",
+         "d.json: instances[0].peripherals: only a processor instance"},
+        {R"({"instances":[{"name":"a","type":"x","parameters":{"B":1.5,"A":true}}]})",
+         "d.json: instances[0].parameters.A: must be a text or a whole number, not a boolean"},
+        {R"({"instances":[{"name":"a","type":"x"},{"name":"a","type":5}]})",
+         "d.json: instances[1].type: must be a text, not a number"},
+        {R"({"instances":[{"name":"z","type":"zdm","connectedProcessors":["c"]},{"name":"c","type":"x"},
+                          {"name":"p","type":"zorlin","processor":"zorlin","peripherals":["u"]}]})",
+         "d.json: instances[0].connectedProcessors[0]: \"c\" is not a processor instance"},
     };
     for (const Case& c : cases) {
         const RykHwDb::DesignLoadResult result = LoadDesignText(c.text, "d.json");
@@ -137,6 +182,7 @@ TEST(DesignFile, LoadsEveryQueryOfTheExample) {
               (std::vector<std::string>{"fpu_0", "iocm_cntlr", "ddr_0", "uart_0"}));
     EXPECT_STREQ(db.GetParameterValue("fpu_0", "C_DOUBLE_PRECISION").GetString(), "1");  // a JSON number
     EXPECT_STREQ(db.GetParameterValue("ppc405_0", "C_IDCR_BASEADDR").GetString(), "0x100");
+    EXPECT_STREQ(db.GetParameterValue("ppc405_0", "c_idcr_baseaddr").GetString(), "0x100");
 
     unsigned rangeType = RykHwDb::AddrRange::RANGE_TYPE_ALL;
     unsigned accessType = RykHwDb::AddrRange::ACCESS_TYPE_ALL;
