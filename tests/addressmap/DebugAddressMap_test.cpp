@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -206,6 +208,37 @@ TEST_F(DebugAddressMap, DefaultSearchWithEveryCandidateTakenChangesNothing) {
                                                     0xFFFFFFFF, 0xFFFFFFFF}));
         EXPECT_EQ(ErrorText(), "kept");
     }
+}
+
+// The search makes one pass over the ranges for all sixteen candidates; it
+// must take the base that testing each candidate in turn would take.
+TEST_F(DebugAddressMap, DefaultSearchTakesWhatTestingEachCandidateTakes) {
+    std::mt19937 random(11);
+    const auto near = [&random](unsigned candidate) {
+        const unsigned offsets[] = {0u, 0x1u, 0x5FFFFu, 0x60000u, 0x0FFFFFFFu, 0xFFFFFFFFu};
+        return candidate * 0x10000000u + offsets[random() % std::size(offsets)];
+    };
+    int placed = 0;
+    for (int design = 0; design < 300; ++design) {
+        std::vector<Range> ranges;
+        const int count = static_cast<int>(random() % 24);
+        for (int i = 0; i < count; ++i) {
+            const unsigned low = near(random() % 16);
+            const unsigned high = random() % 4 == 0 ? low : near(random() % 16);
+            ranges.emplace_back(low, high);  // some with high below low
+        }
+        Load(ranges);
+        unsigned expected = 0xFFFFFFFFu;
+        for (unsigned candidate = 0; candidate < 16 && expected == 0xFFFFFFFFu; ++candidate) {
+            if (engine.SetDebugAddressMap(candidate * 0x10000000u) == 0) expected = candidate * 0x10000000u;
+            engine.UnSetDebugAddressMap();
+        }
+        EXPECT_EQ(engine.SetDefaultDebugAddressMap(), expected == 0xFFFFFFFFu ? 1 : 0) << design;
+        EXPECT_EQ(Record().debugAddressMap, expected) << design;
+        placed += expected != 0xFFFFFFFFu;
+    }
+    EXPECT_GT(placed, 50);
+    EXPECT_LT(placed, 280);  // both outcomes occur
 }
 
 TEST_F(DebugAddressMap, SetDebugAddressMapTestsTheBase) {
