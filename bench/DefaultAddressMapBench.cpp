@@ -5,6 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <boost/make_shared.hpp>
+#include <string>
+
+#include "AllIterations.h"
 
 namespace {
 
@@ -30,6 +33,12 @@ boost::shared_ptr<RykHwDb::MemoryHwDb> Design(unsigned ranges) {
     return db;
 }
 
+// The measured step is a function of its own, so that an instruction count can
+// be confined to it (bench/ratios.sh).
+__attribute__((noinline)) int MeasuredDefaultSearch(RykDebugDialog::Engine& engine) {
+    return engine.SetDefaultDebugAddressMap();
+}
+
 void BM_DefaultAddressMapSearch(benchmark::State& state) {
     const unsigned ranges = static_cast<unsigned>(state.range(0));
     RykDebugDialog::Engine engine;
@@ -44,10 +53,12 @@ void BM_DefaultAddressMapSearch(benchmark::State& state) {
     }
     for (auto _ : state) {
         engine.UnSetDebugAddressMap();
-        benchmark::DoNotOptimize(engine.SetDefaultDebugAddressMap());
+        benchmark::DoNotOptimize(MeasuredDefaultSearch(engine));
     }
+    state.counters["ranges"] = ranges;
     state.counters["per_range"] = benchmark::Counter(
         ranges, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ReportAllIterations(state, "BM_DefaultAddressMapSearch/" + std::to_string(ranges));
 }
 
 BENCHMARK(BM_DefaultAddressMapSearch)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);

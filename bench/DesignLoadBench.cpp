@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "AllIterations.h"
+
 namespace {
 
 constexpr int kInstances = 100000;
@@ -86,9 +88,15 @@ private:
     std::size_t size_ = 0;
 };
 
+// The measured steps are functions of their own, so that an instruction count
+// can be confined to them (bench/ratios.sh).
+__attribute__((noinline)) bool MeasuredLoad(const std::string& path) {
+    return static_cast<bool>(RykHwDb::LoadDesignFile(path).design);
+}
+
 // The file read and parsed into a document, nothing checked or built; the
 // number of members of the document.
-[[gnu::noinline]] std::size_t BareJsonParse(const std::string& path) {
+__attribute__((noinline)) std::size_t MeasuredBareJsonParse(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
@@ -98,17 +106,17 @@ private:
 void BM_DesignLoad(benchmark::State& state) {
     const DesignFile& file = DesignFile::Get();
     for (auto _ : state) {
-        const RykHwDb::DesignLoadResult result = RykHwDb::LoadDesignFile(file.Path());
-        if (!result.design) state.SkipWithError(result.error.c_str());
-        benchmark::DoNotOptimize(result.design.get());
+        if (!MeasuredLoad(file.Path())) state.SkipWithError("the design was refused");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.Size()));
+    ReportAllIterations(state, "BM_DesignLoad");
 }
 
 void BM_DesignBareJsonParse(benchmark::State& state) {
     const DesignFile& file = DesignFile::Get();
-    for (auto _ : state) benchmark::DoNotOptimize(BareJsonParse(file.Path()));
+    for (auto _ : state) benchmark::DoNotOptimize(MeasuredBareJsonParse(file.Path()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.Size()));
+    ReportAllIterations(state, "BM_DesignBareJsonParse");
 }
 
 // A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"), or -1.
@@ -164,6 +172,6 @@ void BM_DesignLoadPeakMemory(benchmark::State& state) {
 
 BENCHMARK(BM_DesignLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesignBareJsonParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DesignLoadPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignLoadPeakMemory)->Unit(benchmark::kMillisecond);
 
 }  // namespace

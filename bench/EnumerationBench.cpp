@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "AllIterations.h"
+
 namespace {
 
 // A design of `instances` instances, one in ten a soft processor. Half of the
@@ -29,6 +31,13 @@ boost::shared_ptr<RykHwDb::MemoryHwDb> Design(int instances) {
     return db;
 }
 
+// The measured step is a function of its own, so that an instruction count can
+// be confined to it (bench/ratios.sh).
+__attribute__((noinline)) RykDebugDialog::EngineImp* MeasuredGetProcessorList(
+    RykDebugDialog::Engine& engine, const boost::shared_ptr<RykHwDb::HwDb>& db) {
+    return engine.GetProcessorList(db);
+}
+
 void BM_ProcessorEnumeration(benchmark::State& state) {
     const int instances = static_cast<int>(state.range(0));
     const boost::shared_ptr<RykHwDb::HwDb> db = Design(instances);
@@ -37,13 +46,15 @@ void BM_ProcessorEnumeration(benchmark::State& state) {
         state.PauseTiming();
         auto engine = std::make_unique<RykDebugDialog::Engine>();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(engine->GetProcessorList(db));
+        benchmark::DoNotOptimize(MeasuredGetProcessorList(*engine, db));
         state.PauseTiming();
         engine.reset();
         state.ResumeTiming();
     }
+    state.counters["instances"] = instances;
     state.counters["per_instance"] = benchmark::Counter(
         instances, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ReportAllIterations(state, "BM_ProcessorEnumeration/" + std::to_string(instances));
 }
 
 BENCHMARK(BM_ProcessorEnumeration)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -8,11 +8,17 @@
 #include <boost/make_shared.hpp>
 #include <string>
 
+#include "AllIterations.h"
+
 namespace {
 
 constexpr int kProcessors = 10000;
 
-std::string ProcessorName(int index) { return "cpu" + std::to_string(index); }
+// Names of one length, so that the first and the last cost the same to compare.
+std::string ProcessorName(int index) {
+    const std::string digits = std::to_string(index);
+    return "cpu" + std::string(5 - digits.size(), '0') + digits;
+}
 
 // 10,000 soft processors on one debug module, listed in order.
 boost::shared_ptr<RykHwDb::MemoryHwDb> Design() {
@@ -25,7 +31,8 @@ boost::shared_ptr<RykHwDb::MemoryHwDb> Design() {
     return db;
 }
 
-// The processor to look up: range(0) is its place in the list.
+// The engine with the design listed, and the processor to look up: range(0)
+// is its place in the list.
 struct ListedEngine {
     explicit ListedEngine(benchmark::State& state)
         : name(ProcessorName(static_cast<int>(state.range(0))).c_str()) {
@@ -36,16 +43,31 @@ struct ListedEngine {
     Port::StringBase name;
 };
 
+// The measured steps are functions of their own, so that an instruction count
+// can be confined to them (bench/ratios.sh).
+__attribute__((noinline)) int MeasuredGetProcessorNr(RykDebugDialog::Engine& engine,
+                                                     const Port::StringBase& name) {
+    return engine.GetProcessorNr(name);
+}
+
+__attribute__((noinline)) int MeasuredSetProcessor(RykDebugDialog::Engine& engine,
+                                                   const Port::StringBase& name,
+                                                   RykDebugDialog::ProcessorInfo& info) {
+    return engine.SetProcessor(name, info);
+}
+
 void BM_GetProcessorNr(benchmark::State& state) {
     ListedEngine listed(state);
-    for (auto _ : state) benchmark::DoNotOptimize(listed.engine.GetProcessorNr(listed.name));
+    for (auto _ : state) benchmark::DoNotOptimize(MeasuredGetProcessorNr(listed.engine, listed.name));
+    ReportAllIterations(state, "BM_GetProcessorNr/" + std::to_string(state.range(0)));
 }
 
 // Without an option file: the lookup, the reset and the probes.
 void BM_SetProcessor(benchmark::State& state) {
     ListedEngine listed(state);
     RykDebugDialog::ProcessorInfo info;
-    for (auto _ : state) benchmark::DoNotOptimize(listed.engine.SetProcessor(listed.name, info));
+    for (auto _ : state) benchmark::DoNotOptimize(MeasuredSetProcessor(listed.engine, listed.name, info));
+    ReportAllIterations(state, "BM_SetProcessor/" + std::to_string(state.range(0)));
 }
 
 BENCHMARK(BM_GetProcessorNr)->Arg(0)->Arg(kProcessors - 1);

@@ -24,7 +24,12 @@ namespace RykHwDb {
 // "connectedProcessors" name processors. Addresses are JSON numbers or number
 // texts; parameter values are texts, kept as written (number texts among
 // them), or JSON integers, kept as decimal text. Containers nest at most 64
-// levels deep.
+// levels deep. Lookups ignore letter case, so instance names, and the
+// parameter names of one instance, must differ in more than letter case.
+//
+// The file is read once, and the design built as it is read; a refusal names
+// the first fault in the order of the checks: the JSON text, the design
+// object, each instance in turn, then the references.
 struct DesignLoadResult {
     boost::shared_ptr<MemoryHwDb> design;  // null when the file was refused
     std::string error;                     // why, naming the file and the place; empty on success
