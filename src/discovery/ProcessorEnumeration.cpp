@@ -145,13 +145,12 @@ int Engine::GetProcessorNr(StringBase name) {
 
 int EngineImp::IsStubSerialConnect(StringBase processorName) {
     if (!hwDb) return 0;
-    for (const StringBase& peripheral : hwDb->GetProcessorPeripherals(processorName)) {
-        const StringBase ipType = hwDb->GetInstanceType(peripheral);
-        if (RoleOfIpType(std::string_view(ipType.GetString(), ipType.GetLength())) == IpRole::SerialUart) {
-            return Engine::CONN_STUB | Engine::CONN_SERIAL_UART;
-        }
-    }
-    return 0;
+    bool serial = false;
+    hwDb->VisitProcessorPeripherals(processorName, [&serial](std::string_view, std::string_view ipType) {
+        serial = RoleOfIpType(ipType) == IpRole::SerialUart;
+        return !serial;
+    });
+    return serial ? Engine::CONN_STUB | Engine::CONN_SERIAL_UART : 0;
 }
 
 int EngineImp::IsStubJtagConnect(StringBase /*processorName*/) { return 0; }

@@ -51,6 +51,9 @@ public:
     }
 
     void VisitInstances(const InstanceVisitor& visit) const override { HwDb::VisitInstances(visit); }
+    void VisitProcessorPeripherals(const S& processor, const PeripheralVisitor& visit) const override {
+        HwDb::VisitProcessorPeripherals(processor, visit);
+    }
     void VisitProcessorAddressRanges(const S& processor, const AddressRangeVisitor& visit) const override {
         HwDb::VisitProcessorAddressRanges(processor, visit);
     }

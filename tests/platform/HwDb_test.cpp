@@ -162,6 +162,25 @@ TEST_F(MemoryHwDbTest, VisitorsLendWhatTheQueriesAnswer) {
     EXPECT_EQ(lent, asked);
     EXPECT_EQ(lent.front(), "dm:opb_zdm_v2 zorlin_0");
 
+    // A peripheral named before it was added, and the visit stopped at "uart".
+    db.AddPeripheral("ppc0", "late").AddPeripheral("ppc0", "uart").AddPeripheral("ppc0", "uart2");
+    db.AddInstance("late", "late_type");
+    const auto peripherals = [](Seen& seen) {
+        return [&seen](std::string_view name, std::string_view type) {
+            seen.push_back(std::string(name) + ":" + std::string(type));
+            return name != "uart";
+        };
+    };
+    for (const char* processor : {"ppc0", "zorlin_0", "nope"}) {
+        Seen lentPeripherals, askedPeripherals;
+        db.VisitProcessorPeripherals(processor, peripherals(lentPeripherals));
+        db.HwDb::VisitProcessorPeripherals(processor, peripherals(askedPeripherals));
+        EXPECT_EQ(lentPeripherals, askedPeripherals) << processor;
+    }
+    Seen ppc0;
+    db.VisitProcessorPeripherals("ppc0", peripherals(ppc0));
+    EXPECT_EQ(ppc0, (Seen{"late:late_type", "uart:OPB_UARTLITE"}));
+
     const auto ranges = [](Seen& seen) {
         return [&seen](const AddrRange& range) {
             seen.push_back(std::to_string(range.GetBaseAddr()) + "-" + std::to_string(range.GetHighAddr()) +
@@ -176,7 +195,7 @@ TEST_F(MemoryHwDbTest, VisitorsLendWhatTheQueriesAnswer) {
     }
 }
 
-TEST(MemoryHwDb, FindsTheFirstBrokenReference) {
+TEST(MemoryHwDb, ResolvingReferencesFindsTheFirstBrokenOne) {
     using Broken = MemoryHwDb::BrokenReference;
     struct Case {
         const char* what;
@@ -221,7 +240,7 @@ TEST(MemoryHwDb, FindsTheFirstBrokenReference) {
         MemoryHwDb db;
         c.build(db);
         Broken found;
-        ASSERT_EQ(db.FindBrokenReference(found), c.broken) << c.what;
+        ASSERT_EQ(db.ResolveReferences(found), c.broken) << c.what;
         if (!c.broken) continue;
         EXPECT_EQ(found.instance, c.instance) << c.what;
         EXPECT_EQ(found.kind, c.kind) << c.what;

@@ -37,6 +37,10 @@ public:
     void ForEach(const List& list, Visit&& visit) const {
         for (std::uint32_t at = list.first; at != kNone; at = nodes_[at].next) visit(nodes_[at].value);
     }
+    template <typename Visit>
+    void ForEach(const List& list, Visit&& visit) {
+        for (std::uint32_t at = list.first; at != kNone; at = nodes_[at].next) visit(nodes_[at].value);
+    }
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;

@@ -207,7 +207,7 @@ void DesignReader::AddInstance(const InstanceSpec& spec, const FieldPath& path) 
         design_.AddAddressRange(name, range.base, range.high, range.owner->c_str());
 }
 
-DesignFault DesignReader::RulesFault() const {
+DesignFault DesignReader::RulesFault() {
     if (!notAnObject_.empty()) return {"", "the design must be a JSON object, not " + notAnObject_};
     if (unknownKey_) return {*unknownKey_, "unknown key"};
     if (!hasInstances_) return {"", "missing key \"instances\""};
@@ -216,7 +216,7 @@ DesignFault DesignReader::RulesFault() const {
     if (instanceFault_.IsSet()) return instanceFault_;
 
     MemoryHwDb::BrokenReference broken;
-    if (!design_.FindBrokenReference(broken)) return {};
+    if (!design_.ResolveReferences(broken)) return {};
     const ReferencePlace* place = &kReferencePlaces[0];
     while (place->kind != broken.kind) ++place;
     const FieldPath list(root_, "instances");

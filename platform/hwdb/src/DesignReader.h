@@ -55,7 +55,7 @@ public:
     // After the whole text was read: the first fault of the design's rules, in
     // the order the rules are checked: the design object, then instance by
     // instance, then the references between instances.
-    DesignFault RulesFault() const;
+    DesignFault RulesFault();
 
 private:
     enum class FrameKind { Design, InstanceList, Captured };

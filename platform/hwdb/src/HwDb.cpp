@@ -17,6 +17,16 @@ void HwDb::VisitInstances(const InstanceVisitor& visit) const {
     }
 }
 
+void HwDb::VisitProcessorPeripherals(const Port::StringBase& processor,
+                                     const PeripheralVisitor& visit) const {
+    for (const Port::StringBase& peripheral : GetProcessorPeripherals(processor)) {
+        const Port::StringBase ipType = GetInstanceType(peripheral);
+        if (!visit(std::string_view(peripheral.GetString(), peripheral.GetLength()),
+                   std::string_view(ipType.GetString(), ipType.GetLength())))
+            return;
+    }
+}
+
 void HwDb::VisitProcessorAddressRanges(const Port::StringBase& processor,
                                        const AddressRangeVisitor& visit) const {
     unsigned rangeType = AddrRange::RANGE_TYPE_ALL;

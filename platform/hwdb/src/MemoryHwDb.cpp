@@ -92,6 +92,14 @@ private:
     std::unordered_map<std::string_view, std::uint32_t> ids_;
 };
 
+struct Instance;
+
+// A name in an instance's list, with the instance it names once that is known.
+struct Reference {
+    std::string_view name;
+    const Instance* target = nullptr;
+};
+
 // Kept in the arena with its name right behind it, so that a lookup by name
 // touches one place; enumeration walks every instance.
 struct Instance : HashIndexHook {
@@ -99,8 +107,8 @@ struct Instance : HashIndexHook {
     std::uint32_t position = 0;
     std::uint32_t type = kNone;  // a word
     std::uint32_t kind = kNone;  // a word; processors only
-    ChainedLists<std::string_view>::List peripherals;
-    ChainedLists<std::string_view>::List connectedProcessors;
+    ChainedLists<Reference>::List peripherals;
+    ChainedLists<Reference>::List connectedProcessors;
     ChainedLists<boost::shared_ptr<AddrRange>>::List addressRanges;
 
     std::string_view Name() const { return {reinterpret_cast<const char*>(this + 1), nameLength}; }
@@ -182,7 +190,7 @@ struct MemoryHwDb::Store {
     HashIndex<Instance, InstanceHash, InstanceEqual> byName;
     HashIndex<Parameter, ParameterHash, ParameterEqual> parameterIndex{ParameterHash{&words},
                                                                        ParameterEqual{&words}};
-    ChainedLists<std::string_view> names;
+    ChainedLists<Reference> references;
     ChainedLists<boost::shared_ptr<AddrRange>> ranges;
     // The instances of each IP type, letter case ignored, and the processors.
     std::unordered_map<std::string_view, std::vector<std::uint32_t>, HashIgnoringCaseFn, EqualIgnoringCaseFn>
@@ -220,10 +228,15 @@ struct MemoryHwDb::Store {
         instance.kind = kind;
     }
 
-    // A name that a list holds: an instance's own text when there is one.
-    std::string_view ListedName(std::string_view name) {
-        const Instance* instance = Find(name);
-        return instance != nullptr ? instance->Name() : arena.Keep(name);
+    // A name for a list: the instance's own text when there is one.
+    Reference Listed(std::string_view name) {
+        const Instance* target = Find(name);
+        return {target != nullptr ? target->Name() : arena.Keep(name), target};
+    }
+
+    // The instance a reference names, or null.
+    const Instance* Target(const Reference& reference) const {
+        return reference.target != nullptr ? reference.target : Find(reference.name);
     }
 
     const Parameter* FindParameter(const Instance& instance, std::string_view name) const {
@@ -242,9 +255,10 @@ struct MemoryHwDb::Store {
         return found;
     }
 
-    std::vector<Port::StringBase> Texts(const ChainedLists<std::string_view>::List& list) const {
+    std::vector<Port::StringBase> Texts(const ChainedLists<Reference>::List& list) const {
         std::vector<Port::StringBase> found;
-        names.ForEach(list, [&found](std::string_view text) { found.push_back(Text(text)); });
+        references.ForEach(list,
+                           [&found](const Reference& reference) { found.push_back(Text(reference.name)); });
         return found;
     }
 };
@@ -286,16 +300,16 @@ MemoryHwDb& MemoryHwDb::SetParameter(const Port::StringBase& instance, const Por
 
 MemoryHwDb& MemoryHwDb::AddPeripheral(const Port::StringBase& processor, const Port::StringBase& peripheral) {
     Store& store = *store_;
-    const std::string_view listed = store.ListedName(View(peripheral));
-    store.names.Append(store.Touch(View(processor)).peripherals, listed);
+    const Reference listed = store.Listed(View(peripheral));
+    store.references.Append(store.Touch(View(processor)).peripherals, listed);
     return *this;
 }
 
 MemoryHwDb& MemoryHwDb::AddConnectedProcessor(const Port::StringBase& instance,
                                               const Port::StringBase& processor) {
     Store& store = *store_;
-    const std::string_view listed = store.ListedName(View(processor));
-    store.names.Append(store.Touch(View(instance)).connectedProcessors, listed);
+    const Reference listed = store.Listed(View(processor));
+    store.references.Append(store.Touch(View(instance)).connectedProcessors, listed);
     return *this;
 }
 
@@ -325,42 +339,45 @@ bool MemoryHwDb::HasParameter(const Port::StringBase& instance, const Port::Stri
     return owner != nullptr && store_->FindParameter(*owner, View(parameter)) != nullptr;
 }
 
-bool MemoryHwDb::FindBrokenReference(BrokenReference& found) const {
-    const Store& store = *store_;
+bool MemoryHwDb::ResolveReferences(BrokenReference& firstBroken) {
+    Store& store = *store_;
     bool broken = false;
     // Notes the reference unless `fits` takes the instance it names.
     const auto check = [&](const Instance& instance, BrokenReference::Kind kind, std::string_view name,
-                           std::size_t slot, auto fits) {
-        if (broken) return;
-        const Instance* named = store.Find(name);
-        if (fits(named)) return;
+                           const Instance* named, std::size_t slot, auto fits) {
+        if (broken || fits(named)) return;
         broken = true;
-        found.instance = instance.position;
-        found.kind = kind;
-        found.slot = slot;
-        found.name = Text(name);
-        found.namesAnInstance = named != nullptr;
+        firstBroken.instance = instance.position;
+        firstBroken.kind = kind;
+        firstBroken.slot = slot;
+        firstBroken.name = Text(name);
+        firstBroken.namesAnInstance = named != nullptr;
     };
     const auto exists = [](const Instance* named) { return named != nullptr; };
     const auto isProcessor = [](const Instance* named) { return named != nullptr && named->kind != kNone; };
+    const auto resolve = [&store](Reference& reference) {
+        if (reference.target == nullptr) reference.target = store.Find(reference.name);
+        return reference.target;
+    };
 
     for (const Instance* listed : store.instances) {
         const Instance& instance = *listed;
         std::size_t slot = 0;
-        store.names.ForEach(instance.peripherals, [&](std::string_view name) {
-            check(instance, BrokenReference::PERIPHERAL, name, slot++, exists);
+        store.references.ForEach(instance.peripherals, [&](Reference& reference) {
+            check(instance, BrokenReference::PERIPHERAL, reference.name, resolve(reference), slot++, exists);
         });
         slot = 0;
-        store.names.ForEach(instance.connectedProcessors, [&](std::string_view name) {
-            check(instance, BrokenReference::CONNECTED_PROCESSOR, name, slot++, isProcessor);
+        store.references.ForEach(instance.connectedProcessors, [&](Reference& reference) {
+            check(instance, BrokenReference::CONNECTED_PROCESSOR, reference.name, resolve(reference), slot++,
+                  isProcessor);
         });
         slot = 0;
         store.ranges.ForEach(instance.addressRanges, [&](const boost::shared_ptr<AddrRange>& range) {
-            check(instance, BrokenReference::RANGE_OWNER, View(range->GetPeriph()), slot++, exists);
+            const std::string_view owner = View(range->GetPeriph());
+            check(instance, BrokenReference::RANGE_OWNER, owner, store.Find(owner), slot++, exists);
         });
-        if (broken) return true;
     }
-    return false;
+    return broken;
 }
 
 std::vector<Port::StringBase> MemoryHwDb::GetInstancesOfType(const Port::StringBase& ipType) const {
@@ -424,10 +441,25 @@ void MemoryHwDb::VisitInstances(const InstanceVisitor& visit) const {
     std::vector<std::string_view> connected;
     for (const Instance* instance : store.instances) {
         connected.clear();
-        store.names.ForEach(instance->connectedProcessors,
-                            [&connected](std::string_view name) { connected.push_back(name); });
+        store.references.ForEach(instance->connectedProcessors, [&connected](const Reference& reference) {
+            connected.push_back(reference.name);
+        });
         visit(instance->Name(), store.words.Word(instance->type), connected);
     }
+}
+
+void MemoryHwDb::VisitProcessorPeripherals(const Port::StringBase& processor,
+                                           const PeripheralVisitor& visit) const {
+    const Store& store = *store_;
+    const Instance* instance = store.Find(View(processor));
+    if (instance == nullptr) return;
+    bool going = true;
+    store.references.ForEach(instance->peripherals, [&](const Reference& reference) {
+        if (!going) return;
+        const Instance* peripheral = store.Target(reference);
+        going = visit(reference.name,
+                      peripheral != nullptr ? store.words.Word(peripheral->type) : std::string_view());
+    });
 }
 
 void MemoryHwDb::VisitProcessorAddressRanges(const Port::StringBase& processor,

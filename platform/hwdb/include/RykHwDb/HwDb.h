@@ -20,6 +20,8 @@ public:
     using InstanceVisitor = std::function<void(std::string_view instance, std::string_view ipType,
                                                const std::vector<std::string_view>& connectedProcessors)>;
     using AddressRangeVisitor = std::function<void(const AddrRange& range)>;
+    // A peripheral and its IP type, lent for the call only; false stops the visit.
+    using PeripheralVisitor = std::function<bool(std::string_view peripheral, std::string_view ipType)>;
 
     virtual ~HwDb();
     virtual std::vector<Port::StringBase> GetInstancesOfType(const Port::StringBase& ipType) const = 0;
@@ -40,6 +42,12 @@ public:
     // and GetConnectedProcessors answer for it. This default asks exactly
     // those, instance by instance; a database that holds the texts lends them.
     virtual void VisitInstances(const InstanceVisitor& visit) const;
+
+    // The processor's peripherals in the order of GetProcessorPeripherals, each
+    // with what GetInstanceType answers for it, until `visit` returns false.
+    // This default asks exactly those; a database that holds them lends them.
+    virtual void VisitProcessorPeripherals(const Port::StringBase& processor,
+                                           const PeripheralVisitor& visit) const;
 
     // The processor's address ranges as GetProcessorAddressRanges gives them
     // for every range and access type and read-write permission. This default

@@ -58,9 +58,11 @@ public:
         Port::StringBase name;
         bool namesAnInstance = false;  // a connected processor that names an instance but no processor
     };
-    // The first broken reference, instance by instance, each instance's
-    // peripherals, connected processors and range owners in turn.
-    bool FindBrokenReference(BrokenReference& found) const;
+    // Links every name in a list to the instance it names, so that visits find
+    // it without a lookup; true with the first broken reference, instance by
+    // instance, each instance's peripherals, connected processors and range
+    // owners in turn.
+    bool ResolveReferences(BrokenReference& firstBroken);
 
     std::vector<Port::StringBase> GetInstancesOfType(const Port::StringBase& ipType) const override;
     std::vector<Port::StringBase> GetProcessorInstances() const override;
@@ -77,6 +79,8 @@ public:
     std::vector<Port::StringBase> GetConnectedProcessors(const Port::StringBase& instance) const override;
 
     void VisitInstances(const InstanceVisitor& visit) const override;
+    void VisitProcessorPeripherals(const Port::StringBase& processor,
+                                   const PeripheralVisitor& visit) const override;
     void VisitProcessorAddressRanges(const Port::StringBase& processor,
                                      const AddressRangeVisitor& visit) const override;
 
