@@ -40,7 +40,7 @@ void ProcessorIndex::Follow(const std::vector<ProcessorInfoImp*>& processors) {
         firstByName_.clear();
         indexed_ = 0;
     }
-    firstByName_.reserve(processors.size());
+    if (indexed_ < processors.size()) firstByName_.reserve(processors.size());
     for (; indexed_ < processors.size(); ++indexed_) {
         const ProcessorInfoImp* record = processors[indexed_];
         if (record == nullptr) continue;

@@ -12,9 +12,10 @@ namespace RykDebugDialog {
 namespace detail {
 
 // The store's processor records by name, letter case ignored: the first record
-// of each name. It follows the list as records are appended to it; when the
-// list shrank, or a record it points at was renamed or replaced, it indexes
-// the list anew.
+// of each name. It takes in the records appended to the list. A list that
+// shrank, or a record found under a name it no longer has, makes it index the
+// whole list again; a name given to a listed record in place is not known
+// before that.
 class ProcessorIndex {
 public:
     ProcessorInfoImp* Find(const std::vector<ProcessorInfoImp*>& processors, const Port::StringBase& name);
