@@ -8,6 +8,7 @@
 
 #include "RecordSummary.h"
 #include "RecordingHwDb.h"
+#include "TempWorkDir.h"
 
 using Port::StringBase;
 using RykDebugDialog::Engine;
@@ -300,6 +301,7 @@ TEST(ProcessorEnumeration, LookupsFollowTheList) {
     list.push_back(new RykDebugDialog::ProcessorInfoImp("S", P_ZL, Engine::CONN_SIM, 9));
     EXPECT_EQ(engine.GetProcessorNr("S"), 1);  // the first record of the name
 
+    TempWorkDir work;  // no option file
     RykDebugDialog::ProcessorInfo info;
     EXPECT_EQ(engine.SetProcessor("Q", info), JvdOption_Parser::PARSER_FILE_ERROR);
     EXPECT_EQ(engine.imp->current, list[1]);
