@@ -23,29 +23,42 @@ int RunList(Session& session, const ListOptions& options) {
     DesignEngine design;
     if (const int status = design.Open(session)) return status;
 
+    // A design may list many thousands of processors: prose goes out line by
+    // line, and the document is built only when it is asked for.
+    const bool json = out.IsJson();
+    if (!json && options.names) {
+        for (const std::string& name : design.DebuggableNames()) out.Line(Printable(name));
+        return EXIT_DONE;
+    }
+
     const std::vector<RykDebugDialog::ProcessorInfoImp*>& records = design.engine.imp->processors;
     std::size_t width = 4;
     for (const RykDebugDialog::ProcessorInfoImp* record : records)
         width = std::max<std::size_t>(width, Printable(Str(record->name)).size());
-
-    std::vector<std::string> lines;
-    std::ostringstream header;
-    header << std::left << std::setw(static_cast<int>(width) + 2) << "NAME" << std::setw(8) << "FAMILY"
-           << std::setw(13) << "CORE" << std::setw(5) << "CPU"
-           << "CONNECTIONS";
-    lines.push_back(header.str());
+    const int nameWidth = static_cast<int>(width) + 2;
+    if (!json) {
+        std::ostringstream header;
+        header << std::left << std::setw(nameWidth) << "NAME" << std::setw(8) << "FAMILY" << std::setw(13)
+               << "CORE" << std::setw(5) << "CPU"
+               << "CONNECTIONS";
+        out.Line("design " + Printable(session.DesignName()));
+        out.Line(header.str());
+    }
 
     nlohmann::json processors = nlohmann::json::array();
     std::unordered_set<std::string> debuggable;
     for (const RykDebugDialog::ProcessorInfoImp* record : records) {
         const std::string name = Str(record->name);
         debuggable.insert(name);
-        processors.push_back(ProcessorJson(*record));
+        if (json) {
+            processors.push_back(ProcessorJson(*record));
+            continue;
+        }
         std::ostringstream line;
-        line << std::left << std::setw(static_cast<int>(width) + 2) << Printable(name) << std::setw(8)
+        line << std::left << std::setw(nameWidth) << Printable(name) << std::setw(8)
              << FamilyWord(record->arch) << std::setw(13) << CoreWord(record->type) << std::setw(5)
              << static_cast<int>(record->cpuNr) << Joined(ConnectionWords(record->supportedConnections), " ");
-        lines.push_back(line.str());
+        out.Line(line.str());
     }
 
     // Processor instances without a record; the library says why.
@@ -55,19 +68,17 @@ int RunList(Session& session, const ListOptions& options) {
         design.engine.GetProcessorNr(name);
         const std::string reason = DocumentText(design.ErrorText());
         const std::string kind = Str(design.Design().GetProcessorKind(name));
-        others.push_back(NotDebuggableJson(Str(name), kind, reason));
-        lines.push_back("not debuggable: " + Printable(Str(name)) + " (" + Printable(kind) +
-                        "): " + Printable(reason));
+        if (json) {
+            others.push_back(NotDebuggableJson(Str(name), kind, reason));
+        } else {
+            out.Line("not debuggable: " + Printable(Str(name)) + " (" + Printable(kind) +
+                     "): " + Printable(reason));
+        }
     }
-    out.Data()["processors"] = processors;
-    out.Data()["notDebuggable"] = others;
-
-    if (options.names) {
-        for (const std::string& name : design.DebuggableNames()) out.Line(Printable(name));
-        return EXIT_DONE;
+    if (json) {
+        out.Data()["processors"] = std::move(processors);
+        out.Data()["notDebuggable"] = std::move(others);
     }
-    out.Line("design " + Printable(session.DesignName()));
-    for (const std::string& line : lines) out.Line(line);
     return EXIT_DONE;
 }
 
