@@ -96,6 +96,10 @@ TEST(Tool, ExitStatusAndReasonOfEachRefusal) {
         {{"generate", "zorlin_0", "--debug-device", "300"},
          2,
          "\"300\" is not a decimal number from -128 to 127"},
+        // The writer prints the time-out as a signed number, so a larger one cannot come back.
+        {{"generate", "zorlin_0", "--connection", "stub", "--stub", "serial", "--timeout", "2147483648"},
+         2,
+         "\"2147483648\" is not a decimal number from 0 to 2147483647"},
         {{"generate", "zorlin_0", "--rom", "0x1000:08x"}, 2, "is not a window START:SIZE"},
         {{"generate", "zorlin_0", "--bscan", "USER5"}, 2, "\"USER5\" is not a boundary-scan port"},
         {{"generate", "zorlin_0", "--ipc-port", "host"}, 2, "\"host\" is not an IPC address HOST:PORT"},
@@ -188,10 +192,16 @@ TEST(Tool, JsonErrorCarriesTheLibraryCodeTextAndMessages) {
         EXPECT_EQ(run.Json()["messages"][0], "Parameter 'bogus' needs a value.") << Joined(args);
     }
 
-    const ToolRun usage = RunTool({"--json", "generate", "zorlin_0", "--stub", "carrier-pigeon"});
-    EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(usage.Json()["error"]["source"], "tool");
-    EXPECT_FALSE(usage.Json()["error"].contains("operation"));
+    // Wrong usage is a document too, also where an option lacks its value.
+    for (const Args& args :
+         {Args{"--json", "generate", "zorlin_0", "--stub", "carrier-pigeon"},
+          Args{"--json", "generate", "zorlin_0", "--frequency"}, Args{"--json", "--design"}}) {
+        const ToolRun usage = RunTool(args);
+        EXPECT_EQ(usage.status, 2) << Joined(args);
+        ASSERT_TRUE(nlohmann::json::accept(usage.out)) << Joined(args) << "\n" << usage.out << usage.err;
+        EXPECT_EQ(usage.Json()["error"]["source"], "tool") << Joined(args);
+        EXPECT_FALSE(usage.Json()["error"].contains("operation")) << Joined(args);
+    }
 
     const ToolRun badDesign = RunTool({"--json", "--design", "/nonexistent/d.json", "list"});
     EXPECT_EQ(badDesign.status, 1);

@@ -37,9 +37,10 @@ int Run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
+        // A parse that stops early has not stored the flag yet, but has counted it.
+        const bool json = session.options.json || app.get_option("--json")->count() != 0;
         if (error.get_exit_code() == 0) {
             // Scripts that ask with --json get the version as a document too.
-            const bool json = session.options.json || app.get_option("--json")->count() != 0;
             if (json && dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) {
                 session.out.SetJson(true);
                 session.out.Data()["version"] = RYKDBG_VERSION_STRING;
@@ -47,13 +48,13 @@ int Run(int argc, char** argv) {
             }
             return app.exit(error);  // --help, --version
         }
-        session.out.SetJson(session.options.json);
+        session.out.SetJson(json);
         // A mistyped subcommand reads as a stray word and a missing subcommand.
         const std::vector<std::string> stray = app.remaining();
         const std::string text = (app.get_subcommands().empty() && !stray.empty())
                                      ? "unknown subcommand \"" + stray.front() + "\""
                                      : std::string(error.what());
-        if (!session.options.json) {
+        if (!json) {
             std::cerr << text << "\nRun with --help for more information.\n";
             return rykdbg::EXIT_USAGE;
         }

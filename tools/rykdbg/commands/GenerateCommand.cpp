@@ -325,7 +325,7 @@ Command AddGenerateCommand(CLI::App& parent) {
     Checked(app->add_option("--baud", o->baud, "Baud rate of the stub"),
             IntegerArgument("BAUD", 0, INT32_MAX));
     Checked(app->add_option("--timeout", o->timeout, "Time-out of the stub connection, in ms"),
-            IntegerArgument("MS", 0, UINT32_MAX));
+            IntegerArgument("MS", 0, INT32_MAX));  // written as a signed number
     AddCableOptions(
         *app, o->cable,
         {"Cable type (see `rykdbg cables`), e.g. parallel3 or tolvan_stationusb; the cable it already "
