@@ -278,6 +278,16 @@ TEST(Generate, SavedSettingsStayUnlessAnOptionChangesThem) {
     EXPECT_EQ(other.out,
               "connect zl zdm -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice "
               "deviceNr 2 cpunr 1\n");
+
+    // A flag given as false turns a saved setting off.
+    ASSERT_EQ(RunTool(With(global, {"generate", "zorlin_0", "--cpu-jtag", "--save"})).status, 0);
+    const ToolRun kept = RunTool(With(global, {"generate", "zorlin_0"}));
+    EXPECT_TRUE(Contains(kept.out, " -configdevice jtagpin cpujtag ")) << kept.out;
+    const ToolRun off = RunTool(With(global, {"generate", "zorlin_0", "--cpu-jtag=false"}));
+    EXPECT_EQ(off.status, 0) << off.err;
+    EXPECT_EQ(off.out,
+              "connect zl zdm -cable type tolvan_stationusb port USB22 frequency 3000000 -debugdevice "
+              "deviceNr 2 cpunr 1\n");
 }
 
 TEST(Generate, ARefusedOptionFileIsAWarningUnlessStrict) {

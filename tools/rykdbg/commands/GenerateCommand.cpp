@@ -151,7 +151,13 @@ private:
                 return status;
             engine().SetJtagChainOptions(chain);
         }
-        if (o.cpuJtag) engine().SetCpuJtag();
+        if (Given("--cpu-jtag")) {
+            if (o.cpuJtag) {
+                engine().SetCpuJtag();
+            } else {
+                engine().imp->cpuJtag = 0;  // --cpu-jtag=false; the library has no setter for it
+            }
+        }
         if (!o.cable.debugDevice.empty()) engine().SetDebugDevice(IntegerValue(o.cable.debugDevice));
         if (!o.rom.empty()) {
             unsigned start = 0;
@@ -334,7 +340,8 @@ Command AddGenerateCommand(CLI::App& parent) {
     Checked(app->add_option("--bscan", o->bscan,
                             "Boundary-scan USER port of the debug module (USER2 when not given)"),
             BscanArgument());
-    app->add_flag("--cpu-jtag", o->cpuJtag, "Reach the processor through its own JTAG pins");
+    app->add_flag("--cpu-jtag", o->cpuJtag,
+                  "Reach the processor through its own JTAG pins (--cpu-jtag=false: no longer)");
     Checked(app->add_option("--rom", o->rom, "Read-only memory window START:SIZE"), RomArgument());
     Checked(
         app->add_option("--debug-map", o->debugMap, "Base of the PowerPC debug address map, or `default`"),
