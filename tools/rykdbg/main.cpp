@@ -32,6 +32,7 @@ int Run(int argc, char** argv) {
         rykdbg::AddListCommand(app),     rykdbg::AddShowCommand(app),    rykdbg::AddGenerateCommand(app),
         rykdbg::AddValidateCommand(app), rykdbg::AddParseCommand(app),   rykdbg::AddCablesCommand(app),
         rykdbg::AddChainCommand(app),    rykdbg::AddAddrMapCommand(app), rykdbg::AddBsdlCommand(app),
+        rykdbg::AddUiCommand(app),
     };
 
     try {

@@ -22,5 +22,6 @@ Command AddChainCommand(CLI::App& parent);
 Command AddAddrMapCommand(CLI::App& parent);
 Command AddBsdlCommand(CLI::App& parent);
 Command AddValidateCommand(CLI::App& parent);
+Command AddUiCommand(CLI::App& parent);
 
 }  // namespace rykdbg

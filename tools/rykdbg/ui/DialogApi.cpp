@@ -1,0 +1,212 @@
+#include "ui/DialogApi.h"
+
+#include <Port/MsgMan.h>
+#include <sys/stat.h>
+
+#include "Arguments.h"
+#include "Output.h"
+#include "Settings.h"
+#include "Words.h"
+#include "ui/ReadStopJson.h"
+#include "ui/SettingChanges.h"
+
+namespace rykdbg::ui {
+
+namespace {
+
+using RykDebugDialog::JvdOption_Parser;
+using json = nlohmann::json;
+
+Reply ToolError(int status, const std::string& text) {
+    return {status, {{"error", {{"source", "tool"}, {"text", text}}}}};
+}
+
+json LibraryError(RykDebugDialog::Engine& engine, const char* operation, int code) {
+    Port::StringBase text;
+    engine.GetErrorStr(text);
+    return {{"source", "library"},
+            {"operation", operation},
+            {"code", code},
+            {"text", WithoutTrailingNewline(Str(text))}};
+}
+
+// A value as the tool's option checks took it.
+std::string ValueText(const json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+}  // namespace
+
+DialogApi::DialogApi(Session& session) : session_(session), chains_(std::make_unique<ChainRecords>()) {
+    Port::Port_MsgManData::SetErrorHandler(
+        [this](const char*, const char*, unsigned, const char*, const char* text) {
+            messages_.push_back(WithoutTrailingNewline(text));
+        });
+}
+
+DialogApi::~DialogApi() { Port::Port_MsgManData::SetErrorHandler({}); }
+
+int DialogApi::Open() {
+    if (const int status = design_.Open(session_)) return status;
+    json processors = json::array();
+    for (const RykDebugDialog::ProcessorInfoImp* record : design_.engine.imp->processors) {
+        debuggable_.insert(Str(record->name));
+        processors.push_back(ProcessorJson(*record));
+    }
+    json others = json::array();
+    for (const Port::StringBase& name : design_.processorNames) {
+        if (debuggable_.count(Str(name)) != 0) continue;
+        design_.engine.GetProcessorNr(name);
+        others.push_back({{"name", Str(name)},
+                          {"kind", Str(design_.Design().GetProcessorKind(name))},
+                          {"reason", WithoutTrailingNewline(design_.ErrorText())}});
+    }
+    designDocument_ = {
+        {"design", session_.DesignName()}, {"processors", processors}, {"notDebuggable", others}};
+    return EXIT_DONE;
+}
+
+Reply DialogApi::Get(const std::string& name) {
+    static const Handlers handlers = {
+        {"design", &DialogApi::Design}, {"cables", &DialogApi::Cables}, {"state", &DialogApi::State}};
+    return Dispatch(handlers, name, json::object());
+}
+
+Reply DialogApi::Post(const std::string& name, const json& body) {
+    static const Handlers handlers = {{"select", &DialogApi::Select},
+                                      {"settings", &DialogApi::Change},
+                                      {"parse", &DialogApi::Parse},
+                                      {"save", &DialogApi::Save},
+                                      {"revert", &DialogApi::Revert}};
+    return Dispatch(handlers, name, body);
+}
+
+Reply DialogApi::Dispatch(const Handlers& handlers, const std::string& name, const json& body) {
+    const auto handler = handlers.find(name);
+    if (handler == handlers.end()) return ToolError(404, "the dialog's API has no request " + name);
+    const std::lock_guard<std::mutex> hold(lock_);
+    messages_.clear();
+    Reply reply = (this->*handler->second)(body);
+    reply.body["messages"] = messages_;
+    return reply;
+}
+
+Reply DialogApi::Design(const json&) { return {200, designDocument_}; }
+
+Reply DialogApi::Cables(const json&) { return {200, {{"cables", CableChoicesJson(design_.engine)}}}; }
+
+Reply DialogApi::State(const json&) {
+    if (selection_.processor.empty()) return {200, {{"processor", nullptr}}};
+    return StateReply();
+}
+
+void DialogApi::SelectProcessor(const std::string& name) {
+    RykDebugDialog::Engine& engine = design_.engine;
+    const int result = engine.SetProcessor(name.c_str(), design_.info);
+    // The selection emptied the chain; the records handed out before are no
+    // longer the engine's.
+    chains_ = std::make_unique<ChainRecords>();
+    selection_ = Selection{};
+    selection_.processor = name;
+    selection_.optionFileRead = result == JvdOption_Parser::PARSER_OK;
+    if (result == JvdOption_Parser::PARSER_OK || result == JvdOption_Parser::PARSER_FILE_ERROR) return;
+    const json stop = LastReadStopJson(engine);
+    selection_.optionFileRefused = {
+        {"source", "library"},
+        {"operation", "SetProcessor"},
+        {"code", result},
+        {"text", stop.is_null() ? json("the library refused the saved command") : stop["reason"]},
+        {"context", OptionFileName(name) + ": the library refused the saved command; the processor keeps its "
+                                           "defaults"},
+        {"readStop", stop}};
+}
+
+std::unique_ptr<Reply> DialogApi::NotSelected(const json& body) const {
+    const json processor = body.value("processor", json());
+    if (selection_.processor.empty())
+        return std::make_unique<Reply>(ToolError(409, "no processor selected; select one first"));
+    if (!processor.is_string() || processor.get<std::string>() != selection_.processor)
+        return std::make_unique<Reply>(ToolError(409, "the request names processor " + processor.dump() +
+                                                          ", but " + selection_.processor +
+                                                          " is the selected one"));
+    return nullptr;
+}
+
+Reply DialogApi::StateReply(json extra) {
+    json state = StateJson(design_.engine, design_.Design(), *chains_, selection_);
+    for (auto& item : extra.items()) state[item.key()] = item.value();
+    return {200, state};
+}
+
+Reply DialogApi::Select(const json& body) {
+    const json processor = body.value("processor", json());
+    if (!processor.is_string() || debuggable_.count(processor.get<std::string>()) == 0)
+        return ToolError(404, processor.dump() + " is not a debuggable processor of the design");
+    SelectProcessor(processor.get<std::string>());
+    return StateReply();
+}
+
+Reply DialogApi::Change(const json& body) {
+    if (auto refusal = NotSelected(body)) return *refusal;
+    const json changes = body.value("changes", json());
+    if (!changes.is_array())
+        return ToolError(400, "expected \"changes\": [{\"key\": ..., \"value\": ...}, ...]");
+    json results = json::array();
+    for (const json& change : changes) {
+        if (!change.is_object() || !change.value("key", json()).is_string() || !change.contains("value"))
+            return ToolError(400, "expected a change {\"key\": ..., \"value\": ...}, not " + change.dump());
+        const std::string key = change["key"];
+        const ChangeResult result = ApplyChange(design_.engine, *chains_, key, change["value"]);
+        if (key == "debugAddressMap") {
+            selection_.refusedMapBase.reset();
+            if (!result.taken && result.operation == "SetDebugAddressMap")
+                selection_.refusedMapBase =
+                    RefusedMapBase{NumberValue(ValueText(change["value"])), result.text};
+        }
+        results.push_back(ChangeResultJson(result));
+    }
+    return StateReply({{"results", results}});
+}
+
+Reply DialogApi::Parse(const json& body) {
+    if (auto refusal = NotSelected(body)) return *refusal;
+    const json command = body.value("command", json());
+    if (!command.is_string()) return ToolError(400, "expected \"command\": the connect command to read");
+    RykDebugDialog::Engine& engine = design_.engine;
+    const int result = engine.ParseProcessorInfo(selection_.processor.c_str(), design_.info,
+                                                 command.get<std::string>().c_str());
+    chains_ = std::make_unique<ChainRecords>();
+    selection_.optionFileRead = false;
+    selection_.optionFileRefused = nullptr;
+    selection_.refusedMapBase.reset();
+    json parse = {{"taken", result == JvdOption_Parser::PARSER_OK}};
+    if (result != JvdOption_Parser::PARSER_OK) {
+        parse["error"] = LibraryError(engine, "ParseProcessorInfo", result);
+        parse["error"]["readStop"] = LastReadStopJson(engine, command);
+        parse["error"]["context"] = "the library refused the command; the processor is back at its defaults";
+    }
+    return StateReply({{"parse", parse}});
+}
+
+Reply DialogApi::Save(const json& body) {
+    if (auto refusal = NotSelected(body)) return *refusal;
+    RykDebugDialog::Engine& engine = design_.engine;
+    ::mkdir("etc", 0777);  // the library writes into etc/ but does not create it
+    engine.SetErrorStr("");
+    const int result = engine.Generate();
+    json save = {{"saved", result == 0}, {"optionFile", OptionFileName(selection_.processor)}};
+    if (result == 0) {
+        save["command"] = Str(engine.imp->current->lastCommand);
+    } else {
+        save["error"] = LibraryError(engine, "Generate", result);
+    }
+    return StateReply({{"save", save}});
+}
+
+Reply DialogApi::Revert(const json& body) {
+    if (auto refusal = NotSelected(body)) return *refusal;
+    SelectProcessor(selection_.processor);
+    return StateReply();
+}
+
+}  // namespace rykdbg::ui

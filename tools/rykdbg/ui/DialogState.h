@@ -1,0 +1,33 @@
+#pragma once
+
+#include <RykDebugDialog/RykDebugDialog.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "ChainRecords.h"
+#include "ui/AddressMapData.h"
+
+namespace rykdbg::ui {
+
+// What the dialog knows of the selected processor beyond the engine's
+// settings: how its option file was read, and a map base the library refused.
+struct Selection {
+    std::string processor;             // as the design lists it
+    bool optionFileRead = false;       // its settings came from the option file
+    nlohmann::json optionFileRefused;  // the refusal of the saved command, or null
+    std::optional<RefusedMapBase> refusedMapBase;
+};
+
+// The dialog's state for the selected processor: its identity, every setting
+// as the getters give it, for every control whether it applies (from the
+// getters' RET_NOT_APPLICABLE), the choices each control offers, the connect
+// command or the writer's refusal, and for a PowerPC the address map.
+nlohmann::json StateJson(RykDebugDialog::Engine& engine, const RykHwDb::HwDb& design, ChainRecords& chains,
+                         const Selection& selection);
+
+// The cable catalogue as the dialog offers it: the types a command can name.
+nlohmann::json CableChoicesJson(RykDebugDialog::Engine& engine);
+
+}  // namespace rykdbg::ui
