@@ -100,14 +100,14 @@ Reply DialogApi::State(const json&) {
     return StateReply();
 }
 
-void DialogApi::SelectProcessor(const std::string& name) {
+void DialogApi::SelectProcessor(std::string name) {
     RykDebugDialog::Engine& engine = design_.engine;
     const int result = engine.SetProcessor(name.c_str(), design_.info);
     // The selection emptied the chain; the records handed out before are no
     // longer the engine's.
     chains_ = std::make_unique<ChainRecords>();
     selection_ = Selection{};
-    selection_.processor = name;
+    selection_.processor = name;  // `name` may have been the old selection's
     selection_.optionFileRead = result == JvdOption_Parser::PARSER_OK;
     if (result == JvdOption_Parser::PARSER_OK || result == JvdOption_Parser::PARSER_FILE_ERROR) return;
     const json stop = LastReadStopJson(engine);
@@ -159,9 +159,10 @@ Reply DialogApi::Change(const json& body) {
         const ChangeResult result = ApplyChange(design_.engine, *chains_, key, change["value"]);
         if (key == "debugAddressMap") {
             selection_.refusedMapBase.reset();
-            if (!result.taken && result.operation == "SetDebugAddressMap")
-                selection_.refusedMapBase =
-                    RefusedMapBase{NumberValue(ValueText(change["value"])), result.text};
+            // A refused base is drawn where it would lie, unless it was not even aligned.
+            const unsigned base = NumberValue(ValueText(change["value"]));
+            if (!result.taken && result.operation == "SetDebugAddressMap" && (base & 0xFFFFu) == 0)
+                selection_.refusedMapBase = RefusedMapBase{base, result.text};
         }
         results.push_back(ChangeResultJson(result));
     }

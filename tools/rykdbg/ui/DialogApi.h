@@ -56,7 +56,7 @@ private:
     Reply Revert(const nlohmann::json& body);
 
     // Selects a listed processor, reading its option file.
-    void SelectProcessor(const std::string& name);
+    void SelectProcessor(std::string name);
     // Null when the body names the selected processor, else the refusal.
     std::unique_ptr<Reply> NotSelected(const nlohmann::json& body) const;
     // The state of the selected processor, with `extra` merged in.

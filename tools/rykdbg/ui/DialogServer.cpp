@@ -1,5 +1,7 @@
 #include "ui/DialogServer.h"
 
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -31,6 +33,12 @@ DialogServer::DialogServer(DialogApi& api) : api_(api), token_(RandomToken()) {
     http_.set_payload_max_length(kMaxRequestBody);
     http_.set_keep_alive_timeout(2);
     http_.set_default_headers(kSecurityHeaders);
+    // Not httplib's default, which adds SO_REUSEPORT: a second server would
+    // share the port and take half of the page's requests.
+    http_.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 }
 
 bool DialogServer::Bind(int port, std::string& error) {

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ToolRun.h"
+#include "UiProcess.h"
+
+namespace {
+
+using nlohmann::json;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// A server on `design` (the built-in one when empty) with `processor` selected.
+class Dialog : public ::testing::Test {
+protected:
+    void Start(const std::string& design, const std::string& processor) {
+        ui = std::make_unique<UiProcess>(design.empty() ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{"--design", design});
+        ASSERT_FALSE(ui->Url().empty()) << ui->Errors();
+        processor_ = processor;
+        state = Request("select", {});
+    }
+
+    // POST api/<name> for the selected processor; the answer must be 200.
+    json Request(const std::string& name, json body) {
+        body["processor"] = processor_;
+        const httplib::Result result = ui->Post("api/" + name, body);
+        EXPECT_TRUE(result);
+        if (!result) return nullptr;
+        EXPECT_EQ(result->status, 200) << result->body;
+        return Body(result);
+    }
+
+    json Change(const json& changes) { return state = Request("settings", {{"changes", changes}}); }
+
+    std::string Command() const { return state["connectCommand"].is_string() ? state["connectCommand"] : ""; }
+
+    std::unique_ptr<UiProcess> ui;
+    json state;
+
+private:
+    std::string processor_;
+};
+
+TEST_F(Dialog, ListsTheDesignAndShowsSettingsInTheShapesOfTheToolsJson) {
+    const std::string design = ExampleDesign("zorlin_pair_sim.json");
+    Start(design, "zorlin_aux");
+    const json listed = Body(ui->Get("api/design"));
+    const json list = RunTool({"--json", "--design", design, "list"}).Json();
+    EXPECT_EQ(listed["processors"], list["processors"]);
+    EXPECT_EQ(listed["notDebuggable"], list["notDebuggable"]);
+    EXPECT_EQ(listed["design"], list["design"]);
+
+    const json show =
+        RunTool({"--json", "-C", ui->WorkDir().string(), "--design", design, "show", "zorlin_aux"}).Json();
+    EXPECT_EQ(state["processor"], show["processor"]);
+    json settings = state["settings"];
+    settings.erase("lastCommand");  // the dialog generates the command for its preview
+    json shown = show["settings"];
+    shown.erase("lastCommand");
+    EXPECT_EQ(settings, shown);
+    EXPECT_EQ(state["optionFile"]["path"], show["optionFile"]["path"]);
+}
+
+TEST_F(Dialog, SelectsOnlyTheDesignsDebuggableProcessorsByTheirListedNames) {
+    Start("", "zorlin_0");
+    EXPECT_EQ(state["processor"]["name"], "zorlin_0");
+    EXPECT_EQ(state["connectCommand"], "connect zl zdm -debugdevice cpunr 1");
+    for (const char* name : {"ZORLIN_0", "zorlin_1", "../../etc/passwd", "", "zorlin_0/../x"}) {
+        const httplib::Result result = ui->Post("api/select", {{"processor", name}});
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 404) << name;
+        EXPECT_TRUE(Contains(Body(result)["error"]["text"], "is not a debuggable processor of the design"))
+            << name;
+    }
+    const httplib::Result numbered = ui->Post("api/select", {{"processor", 7}});
+    EXPECT_EQ(numbered->status, 404);
+    // A request for another processor than the selected one changes nothing.
+    const httplib::Result other = ui->Post("api/save", {{"processor", "uart_0"}});
+    EXPECT_EQ(other->status, 409);
+    EXPECT_FALSE(std::filesystem::exists(ui->WorkDir() / "etc"));
+}
+
+TEST_F(Dialog, AppliesEachChangeInOrderWithTheSettersResultAndText) {
+    Start("", "zorlin_0");
+    Change({{{"key", "cableType"}, {"value", "stationusb"}},
+            {{"key", "cableFrequency"}, {"value", "3000000"}},
+            {{"key", "stubType"}, {"value", "jtag"}},
+            {{"key", "connection"}, {"value", "vp"}},
+            {{"key", "debugDevice"}, {"value", "two"}},
+            {{"key", "jtagChain"},
+             {"value", {{{"partName", "prom"}, {"irLength", "8"}, {"idcode", "0xa001093"}}}}},
+            {{"key", "cpuJtag"}, {"value", true}},
+            {{"key", "bscanPort"}, {"value", "USER1"}},
+            {{"key", "romWindow"}, {"value", {{"start", "0xffff0000"}, {"size", "65536"}}}},
+            {{"key", "noSuchSetting"}, {"value", 1}}});
+    const json& results = state["results"];
+    ASSERT_EQ(results.size(), 10u);
+    struct Expected {
+        const char* key;
+        bool taken;
+        const char* source;
+        const char* text;
+    };
+    const Expected expected[] = {
+        {"cableType", true, "", ""},
+        {"cableFrequency", true, "", ""},
+        {"stubType", false, "library", "JTAG device not present in system"},
+        {"connection", false, "library", "connection vp is not supported by zorlin_0"},
+        {"debugDevice", false, "tool", "\"two\" is not a 32-bit number"},
+        {"jtagChain", true, "", ""},
+        {"cpuJtag", true, "", ""},
+        {"bscanPort", true, "", ""},
+        {"romWindow", true, "", ""},
+        {"noSuchSetting", false, "tool", "the dialog has no setting noSuchSetting"},
+    };
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const json& result = results[i];
+        EXPECT_EQ(result["key"], expected[i].key);
+        EXPECT_EQ(result["taken"], expected[i].taken) << expected[i].key;
+        if (expected[i].taken) continue;
+        EXPECT_EQ(result["error"]["source"], expected[i].source) << expected[i].key;
+        EXPECT_TRUE(Contains(result["error"]["text"], expected[i].text)) << result.dump();
+    }
+    EXPECT_EQ(results[2]["error"]["operation"], "SetStubType");
+    EXPECT_EQ(
+        Command(),
+        "connect zl zdm -cable type tolvan_stationusb port USB21 frequency 3000000 -bscan USER1 "
+        "-configdevice "
+        "jtagpin cpujtag -configdevice devicenr 1 partname prom irlength 8 idcode 0xa001093 -debugdevice "
+        "cpunr 1 romemStartAdr 0xffff0000 romemSize 65536");
+
+    Change({{{"key", "cpuJtag"}, {"value", false}}, {{"key", "jtagChain"}, {"value", json::array()}}});
+    EXPECT_FALSE(Contains(Command(), "-configdevice"));
+}
+
+TEST_F(Dialog, ControlsApplyAsTheGettersSay) {
+    Start("", "zorlin_0");
+    struct Case {
+        json changes;
+        std::vector<std::string> apply;
+        std::vector<std::string> notApply;
+    };
+    const Case cases[] = {
+        {json::array(),
+         {"connection", "cableType", "cableFrequency", "jtagChain", "cpuJtag", "debugDevice", "romWindow"},
+         {"stubType", "pluginCableOptions", "ppcSimConfigFile", "vpCycleApproximate", "debugAddressMap"}},
+        {{{{"key", "connection"}, {"value", "stub"}}, {{"key", "stubType"}, {"value", "serial"}}},
+         {"stubType", "stubSerialPort", "stubBaudRate", "stubTimeout"},
+         {"cableType", "cableFrequency", "cablePort", "jtagChain", "cpuJtag", "bscanPort", "debugDevice",
+          "romWindow"}},
+        {{{{"key", "connection"}, {"value", "sim"}}},
+         {"connection"},
+         {"cableType", "jtagChain", "debugDevice", "romWindow", "stubType"}},
+        {{{{"key", "cableType"}, {"value", "plugin"}}}, {"pluginCableOptions", "cableType"}, {"stubType"}},
+    };
+    for (const Case& c : cases) {
+        state = Request("select", json::object());
+        Change(c.changes);
+        for (const std::string& key : c.apply)
+            EXPECT_EQ(state["controls"][key]["applies"], true) << key << c.changes;
+        for (const std::string& key : c.notApply)
+            EXPECT_EQ(state["controls"][key]["applies"], false) << key << c.changes;
+    }
+}
+
+TEST_F(Dialog, WarnsOfAFrequencyTheCableDoesNotSupportAndOffersItsList) {
+    Start("", "zorlin_0");
+    Change(
+        {{{"key", "cableType"}, {"value", "stationusb"}}, {{"key", "cableFrequency"}, {"value", "1000000"}}});
+    EXPECT_TRUE(Contains(state["fieldWarnings"]["cableFrequency"], "frequency 1000000 Hz is not supported"));
+    EXPECT_EQ(state["choices"]["frequencies"], json({750000, 1500000, 3000000, 6000000, 12000000, 24000000}));
+    Change({{{"key", "cableFrequency"}, {"value", "12000000"}}});
+    EXPECT_FALSE(state["fieldWarnings"].contains("cableFrequency"));
+}
+
+TEST_F(Dialog, PluginOptionsGoThroughTheLibrarysReader) {
+    Start("", "zorlin_0");
+    Change({{{"key", "cableType"}, {"value", "plugin"}},
+            {{"key", "pluginCableOptions"}, {"value", {{"module", "drv"}, {"args", {"a=1", "b=2"}}}}}});
+    EXPECT_EQ(state["results"][1]["taken"], true);
+    EXPECT_TRUE(Contains(Command(), "-cable type tolvan_plugin modulename drv modulearg a=1 modulearg b=2"));
+    Change({{{"key", "pluginCableOptions"}, {"value", {{"module", "drv x"}, {"args", json::array()}}}}});
+    EXPECT_EQ(state["results"][0]["error"]["source"], "tool");
+    EXPECT_TRUE(Contains(Command(), "modulename drv modulearg a=1"));
+}
+
+TEST_F(Dialog, SavesTheCommandShownAndRevertsToTheFile) {
+    Start("", "zorlin_0");
+    Change({{{"key", "cableType"}, {"value", "parallel3"}}, {{"key", "debugDevice"}, {"value", "2"}}});
+    const std::string command = Command();
+    const json saved = state = Request("save", json::object());
+    EXPECT_EQ(saved["save"]["saved"], true);
+    EXPECT_EQ(saved["save"]["optionFile"], "etc/jvd_zorlin_0.opt");
+    EXPECT_EQ(saved["save"]["command"], command);
+    EXPECT_EQ(ReadFile(ui->WorkDir() / "etc" / "jvd_zorlin_0.opt"), command);
+
+    Change({{{"key", "cableType"}, {"value", "stationusb"}}});
+    EXPECT_NE(Command(), command);
+    state = Request("revert", json::object());
+    EXPECT_EQ(Command(), command);
+    EXPECT_EQ(state["optionFile"]["read"], true);
+    state = Request("select", json::object());
+    EXPECT_EQ(Command(), command);
+}
+
+TEST_F(Dialog, ASaveTheWriterRefusesWritesNothing) {
+    Start("", "zorlin_0");
+    Change({{{"key", "cableType"}, {"value", "svffile"}}});
+    EXPECT_TRUE(state["connectCommand"].is_null());
+    EXPECT_EQ(state["commandError"]["text"], "Invalid Cable Type");
+    const json refused = Request("save", json::object());
+    EXPECT_EQ(refused["save"]["saved"], false);
+    EXPECT_EQ(refused["save"]["error"]["operation"], "Generate");
+    EXPECT_EQ(refused["save"]["error"]["text"], "Invalid Cable Type");
+    EXPECT_FALSE(std::filesystem::exists(ui->WorkDir() / "etc" / "jvd_zorlin_0.opt"));
+}
+
+TEST_F(Dialog, ReadsAPastedCommandIntoTheFormAndShowsWhereARefusedOneStopped) {
+    Start("", "zorlin_0");
+    state = Request("parse",
+                    {{"command", "connect zl stub -comm serial -port Com3 -baud 115200 -timeout 20000"}});
+    EXPECT_EQ(state["parse"]["taken"], true);
+    EXPECT_EQ(state["settings"]["stubSerialPort"]["value"], "Com3");
+    EXPECT_EQ(state["settings"]["stubBaudRate"]["value"], 115200);
+    EXPECT_EQ(Command(), "connect zl stub -comm serial -port Com3 -baud 115200 -timeout 20000");
+
+    const std::string bad = "connect zl zdm -cable type tolvan_bogus";
+    state = Request("parse", {{"command", bad}});
+    EXPECT_EQ(state["parse"]["taken"], false);
+    EXPECT_EQ(state["parse"]["error"]["operation"], "ParseProcessorInfo");
+    const json& stop = state["parse"]["error"]["readStop"];
+    ASSERT_TRUE(stop.is_object()) << state["parse"].dump();
+    EXPECT_EQ(stop["text"], bad);
+    EXPECT_EQ(stop["token"], "tolvan_bogus");
+    EXPECT_EQ(stop["position"], bad.find("tolvan_bogus"));
+    EXPECT_FALSE(stop["reason"].get<std::string>().empty());
+}
+
+TEST_F(Dialog, ASavedCommandTheLibraryRefusesLeavesDefaultsAndSaysWhere) {
+    const std::string bad = "connect zl zdm -cable type tolvan_bogus";
+    ui = std::make_unique<UiProcess>();
+    std::filesystem::create_directory(ui->WorkDir() / "etc");
+    std::ofstream(ui->WorkDir() / "etc" / "jvd_zorlin_0.opt") << bad << "\n";
+    const json selected = Body(ui->Post("api/select", {{"processor", "zorlin_0"}}));
+    EXPECT_EQ(selected["optionFile"]["read"], false);
+    const json& refused = selected["optionFile"]["refused"];
+    ASSERT_TRUE(refused.is_object());
+    EXPECT_EQ(refused["code"], 3);
+    EXPECT_TRUE(Contains(refused["context"], "etc/jvd_zorlin_0.opt"));
+    ASSERT_TRUE(refused["readStop"].is_object()) << refused;
+    EXPECT_EQ(refused["readStop"]["text"], bad);
+    EXPECT_EQ(selected["connectCommand"], "connect zl zdm -debugdevice cpunr 1");
+    EXPECT_EQ(ReadFile(ui->WorkDir() / "etc" / "jvd_zorlin_0.opt"), bad);
+}
+
+TEST_F(Dialog, PowerPcAddressMapIsDataWithRangesWindowsAndConflicts) {
+    Start(ExampleDesign("ppc405_high_debug_map.json"), "ppc405_0");
+    const json& initial = state["addressMap"];
+    EXPECT_EQ(initial["applies"], true);
+    EXPECT_TRUE(initial["base"].is_null());
+    EXPECT_EQ(initial["ranges"].size(), 3u);
+    EXPECT_EQ(initial["windows"].size(), 0u);
+
+    Change({{{"key", "debugAddressMap"}, {"value", "default"}}});
+    EXPECT_EQ(state["addressMap"]["base"], "0x30000000");
+    ASSERT_EQ(state["addressMap"]["windows"].size(), 6u);
+    EXPECT_EQ(state["addressMap"]["windows"][5],
+              json({{"name", "TLB"}, {"low", "0x30050000"}, {"high", "0x3005ffff"}, {"conflict", false}}));
+    const std::string placed = Command();
+    EXPECT_TRUE(Contains(placed, "icacheStartAdr 0x30000000"));
+
+    Change({{{"key", "debugAddressMap"}, {"value", "0x20000000"}}});
+    const json& result = state["results"][0];
+    EXPECT_EQ(result["taken"], false);
+    EXPECT_EQ(result["error"]["operation"], "SetDebugAddressMap");
+    EXPECT_EQ(
+        result["error"]["text"],
+        "Memory Map(0x20000000-0x20060000) for accessing PowerPC features conflicts with Address Map of "
+        "Peripheral or Memory in the System");
+    const json& map = state["addressMap"];
+    EXPECT_EQ(map["refused"]["base"], "0x20000000");
+    for (const json& range : map["ranges"]) EXPECT_EQ(range["conflict"], range["name"] == "flash_0") << range;
+    EXPECT_EQ(map["windows"][0]["low"], "0x20000000");
+    EXPECT_EQ(Command(), placed);  // the refused base moved nothing
+
+    Change({{{"key", "debugAddressMap"}, {"value", "0x40001000"}}});
+    EXPECT_EQ(state["results"][0]["error"]["text"],
+              "Debug Address Map Start Address should be aligned at 64k boundry");
+    EXPECT_TRUE(state["addressMap"]["refused"].is_null());
+    Change({{{"key", "connection"}, {"value", "sim"}}});
+    EXPECT_EQ(state["addressMap"]["applies"], false);
+    EXPECT_EQ(state["controls"]["ppcSimConfigFile"]["applies"], true);
+}
+
+TEST_F(Dialog, OffersTheCataloguesWritableCablesAndTheSupportedConnections) {
+    Start(ExampleDesign("cortexa9_pair.json"), "cortexa9_0");
+    EXPECT_EQ(state["choices"]["connections"], json({"hw"}));
+    std::vector<std::string> names;
+    const json catalogue = Body(ui->Get("api/cables"));
+    for (const json& cable : catalogue["cables"]) names.push_back(cable["name"]);
+    EXPECT_EQ(names, std::vector<std::string>({"none", "tolvan_parallel", "tolvan_stationusb",
+                                               "tolvan_parallel3", "tolvan_plugin"}));
+    EXPECT_TRUE(state["addressMap"].is_null());
+}
+
+TEST_F(Dialog, ServesThePageAndRefusesWhatItDoesNotKnow) {
+    Start("", "zorlin_0");
+    const httplib::Result page = ui->Get("");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_TRUE(Contains(page->body, "<script src=\"dialog.js\""));
+    EXPECT_EQ(ui->Get("dialog.js")->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_EQ(ui->Get("dialog.css")->get_header_value("Content-Type"), "text/css; charset=utf-8");
+    EXPECT_EQ(ui->Get("../dialog.js")->status, 404);
+    EXPECT_EQ(ui->Get("api/nothing")->status, 404);
+    EXPECT_EQ(ui->Post("api/nothing", json::object())->status, 404);
+
+    const httplib::Result notJson = ui->Client().Post(ui->Prefix() + "api/select", "{", "application/json");
+    EXPECT_EQ(notJson->status, 400);
+    const httplib::Result huge =
+        ui->Client().Post(ui->Prefix() + "api/parse", std::string(2 << 20, ' '), "application/json");
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->status, 413);
+    EXPECT_EQ(ui->Stop(), 0) << ui->Errors();
+}
+
+}  // namespace

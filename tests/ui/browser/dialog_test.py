@@ -1,0 +1,340 @@
+#!/usr/bin/python3
+"""The dialog of `rykdbg ui` driven in real headless Chromium through Selenium.
+
+Usage: dialog_test.py --tool PATH/rykdbg --screenshots DIR [unittest arguments]
+
+Chromium and ChromeDriver are taken from RYKDBG_CHROMIUM and RYKDBG_CHROMEDRIVER
+when set, else from PATH. A browser that cannot start fails the run.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+SETTINGS = {"tool": None, "screenshots": None}
+
+# A design the example designs lack: a PowerPC on no JTAG controller cannot be
+# debugged, and the dialog lists it greyed with the library's reason.
+DESIGN_WITH_UNREACHABLE_CORE = {
+    "description": "A soft processor on a debug module and a PowerPC core without a JTAG controller",
+    "instances": [
+        {"name": "cpu_main", "type": "zorlin", "processor": "zorlin", "peripherals": ["zdm_0"]},
+        {"name": "zdm_0", "type": "zdm", "connectedProcessors": ["cpu_main"]},
+        {"name": "ppc_spare", "type": "ppc440_virtex5", "processor": "ppc440"},
+    ],
+}
+
+
+def find_program(setting, names):
+    path = os.environ.get(setting)
+    if path:
+        return path
+    for name in names:
+        found = shutil.which(name)
+        if found:
+            return found
+    raise RuntimeError(f"none of {', '.join(names)} is on PATH; set {setting}")
+
+
+class DialogServer:
+    """One `rykdbg ui` in a working directory of its own."""
+
+    def __init__(self, design=None):
+        self.workdir = tempfile.mkdtemp(prefix="rykdbg-ui-test-")
+        args = [SETTINGS["tool"], "-C", self.workdir]
+        if design is not None:
+            args += ["--design", design]
+        args += ["ui", "--no-open"]
+        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.url = self.process.stdout.readline().strip()
+        if not self.url.startswith("http://127.0.0.1:"):
+            self.process.kill()
+            raise RuntimeError("rykdbg ui printed no address: " + self.process.stderr.read())
+
+    def option_file(self, processor):
+        return os.path.join(self.workdir, "etc", f"jvd_{processor}.opt")
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        _, self.errors = self.process.communicate(timeout=20)
+        shutil.rmtree(self.workdir, ignore_errors=True)
+        return self.process.returncode
+
+
+def start_browser(width, height):
+    options = webdriver.ChromeOptions()
+    options.binary_location = find_program("RYKDBG_CHROMIUM", ["chromium", "chromium-browser", "google-chrome"])
+    profile = tempfile.mkdtemp(prefix="rykdbg-ui-chromium-")
+    for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--user-data-dir=" + profile]:
+        options.add_argument(flag)
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium will not start as root without it
+    service = Service(executable_path=find_program("RYKDBG_CHROMEDRIVER", ["chromedriver"]))
+    driver = webdriver.Chrome(service=service, options=options)
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+    driver.profile_dir = profile
+    return driver
+
+
+class DialogTest(unittest.TestCase):
+    width, height = 1280, 800
+    design = None  # the built-in one
+
+    def setUp(self):
+        self.server = DialogServer(self.design_path())
+        self.browser = start_browser(self.width, self.height)
+        self.wait = WebDriverWait(self.browser, 10)
+
+    def tearDown(self):
+        name = self.id().split(".")[-1]
+        os.makedirs(SETTINGS["screenshots"], exist_ok=True)
+        self.browser.save_screenshot(os.path.join(SETTINGS["screenshots"], name + ".png"))
+        errors = [entry["message"] for entry in self.browser.get_log("browser") if entry["level"] == "SEVERE"]
+        self.browser.quit()
+        shutil.rmtree(self.browser.profile_dir, ignore_errors=True)
+        self.assertEqual(self.server.stop(), 0, "rykdbg ui did not stop cleanly: " + self.server.errors)
+        self.assertEqual(errors, [], "the page logged errors")
+
+    def design_path(self):
+        return self.design
+
+    # --- helpers -------------------------------------------------------------
+
+    def find(self, element_id):
+        return self.browser.find_element(By.ID, element_id)
+
+    def command(self):
+        return self.find("command").text
+
+    def wait_for_command(self, part):
+        self.wait.until(lambda _: part in self.command(), f"the command never held {part!r}: {self.command()!r}")
+
+    def wait_for_text(self, element_id, part):
+        self.wait.until(lambda _: part in self.find(element_id).text,
+                        f"#{element_id} never held {part!r}: {self.find(element_id).text!r}")
+
+    def wait_for_value(self, element_id, value):
+        self.wait.until(lambda _: self.find(element_id).get_attribute("value") == value,
+                        f"#{element_id} never showed {value!r}: {self.find(element_id).get_attribute('value')!r}")
+
+    def open_dialog(self, processor=None):
+        self.browser.get(self.server.url)
+        if processor is not None:
+            button = self.wait.until(lambda b: b.find_element(By.CSS_SELECTOR, f'[data-processor="{processor}"]'))
+            button.click()
+        self.wait.until(lambda _: self.find("dialog").is_displayed())
+        if processor is not None:
+            self.wait_for_text("processor-title", processor)
+
+    def type_into(self, element_id, text):
+        field = self.find(element_id)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(text, Keys.TAB)
+
+    def problem(self, key):
+        return self.browser.find_element(By.CSS_SELECTOR, f'[data-problem="{key}"]').text
+
+
+class ConfigureSaveReload(DialogTest):
+    def test_cable_frequency_and_chain_are_saved_and_read_back_after_a_reload(self):
+        self.open_dialog()  # the built-in design has one processor, selected at once
+        self.wait_for_text("processor-title", "zorlin_0")
+        self.wait_for_text("option-file", "No saved settings")
+        self.assertEqual(self.command(), "connect zl zdm -debugdevice cpunr 1")
+
+        Select(self.find("cableType")).select_by_value("tolvan_stationusb")
+        self.wait_for_command("-cable type tolvan_stationusb port USB21 frequency 6000000")
+        self.assertIn("750000", [option.get_attribute("value") for option in
+                                 self.browser.find_elements(By.CSS_SELECTOR, "#frequency-list option")])
+
+        # A frequency of the cable's list, and one outside it, which gets the warning.
+        self.type_into("cableFrequency", "1000000")
+        self.wait_for_command("frequency 1000000")
+        self.wait.until(lambda _: "not supported" in self.problem("cableFrequency"))
+        self.type_into("cableFrequency", "3000000")
+        self.wait_for_command("frequency 3000000")
+        self.assertEqual(self.problem("cableFrequency"), "")
+
+        # A chain device typed in and added with the keyboard.
+        self.find("new-part").send_keys("prom")
+        self.find("new-ir").send_keys("8")
+        self.find("new-idcode").send_keys("0xa001093", Keys.ENTER)
+        self.wait_for_command("-configdevice devicenr 1 partname prom irlength 8 idcode 0xa001093")
+
+        # A refused value is shown beside its field and changes nothing.
+        self.type_into("debugDevice", "two")
+        self.wait.until(lambda _: "is not" in self.problem("debugDevice"))
+        command = self.command()
+
+        self.find("save").click()
+        self.wait_for_text("status", "Saved etc/jvd_zorlin_0.opt")
+        with open(self.server.option_file("zorlin_0")) as saved:
+            self.assertEqual(saved.read().strip(), command)
+
+        self.browser.refresh()
+        self.wait_for_text("option-file", "Settings read from etc/jvd_zorlin_0.opt")
+        self.wait_for_value("cableType", "tolvan_stationusb")
+        self.wait_for_value("cableFrequency", "3000000")
+        self.assertEqual(self.browser.find_element(By.CSS_SELECTOR, "#chain-rows input").get_attribute("value"), "prom")
+        self.assertEqual(self.command(), command)
+
+        # Revert reads the file again after an unsaved change.
+        Select(self.find("cableType")).select_by_value("tolvan_parallel3")
+        self.wait_for_command("tolvan_parallel3")
+        self.find("revert").click()
+        self.wait_for_command("tolvan_stationusb")
+        self.assertEqual(self.command(), command)
+
+    def test_copy_puts_the_command_on_the_clipboard(self):
+        self.browser.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": self.server.url.rsplit("/", 2)[0],
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.open_dialog()
+        self.wait_for_command("connect zl zdm")
+        self.find("copy-command").click()
+        self.wait_for_text("status", "Copied")
+        pasted = self.browser.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], () => arguments[0]('refused'))")
+        self.assertEqual(pasted, self.command())
+
+
+class PasteCommand(DialogTest):
+    def test_a_pasted_command_fills_the_form_and_a_refused_one_shows_where_it_stopped(self):
+        self.open_dialog()
+        self.wait_for_command("connect zl zdm")
+        # Keyboard only: the paste button, the text, Ctrl+Enter.
+        self.find("paste-open").send_keys(Keys.ENTER)
+        self.wait.until(lambda _: self.find("paste-text").is_displayed())
+        self.assertEqual(self.browser.switch_to.active_element, self.find("paste-text"))
+        self.find("paste-text").send_keys("connect zl stub -comm serial -port Com3 -baud 115200 -timeout 20000",
+                                          Keys.CONTROL, Keys.ENTER)
+        self.wait_for_value("connection", "stub")
+        self.wait_for_value("stubType", "serial")
+        self.wait_for_value("stubSerialPort", "Com3")
+        self.wait_for_value("stubBaudRate", "115200")
+        # A serial stub has no cable: the library says the cable settings do not apply.
+        self.assertFalse(self.find("cableType").is_enabled())
+        self.assertFalse(self.find("cableFrequency").is_enabled())
+        self.assertEqual(self.command(), "connect zl stub -comm serial -port Com3 -baud 115200 -timeout 20000")
+
+        self.find("paste-open").click()
+        field = self.find("paste-text")
+        field.clear()
+        field.send_keys("connect zl zdm -cable type tolvan_bogus")
+        self.find("paste-read").click()
+        self.wait.until(lambda _: self.browser.find_elements(By.CSS_SELECTOR, "#paste-problem .caret"))
+        caret = self.browser.find_element(By.CSS_SELECTOR, "#paste-problem .caret").text.split("\n")
+        self.assertEqual(caret[0], "connect zl zdm -cable type tolvan_bogus")
+        self.assertEqual(caret[1].index("^"), caret[0].index("tolvan_bogus"))
+        self.assertTrue(self.browser.find_element(By.CSS_SELECTOR, "#paste-problem .reason").text)
+
+
+class PowerPcAddressMap(DialogTest):
+    design = os.path.join(SOURCE_DIR, "examples", "designs", "ppc405_high_debug_map.json")
+
+    def test_the_default_base_is_drawn_and_a_conflicting_base_is_marked_in_red(self):
+        self.open_dialog("ppc405_0")
+        # Off a hardware connection the map does not apply; the simulator's settings do.
+        Select(self.find("connection")).select_by_value("sim")
+        self.wait_for_command("connect ppc sim")
+        self.wait_for_text("map-summary", "does not apply")
+        self.assertFalse(self.find("map-default").is_enabled())
+        self.assertTrue(self.find("ppcSimConfigFile").is_enabled())
+        Select(self.find("connection")).select_by_value("hw")
+        self.wait_for_command("connect ppc hw")
+
+        self.wait_for_text("map-summary", "Not placed")
+        self.find("map-default").click()
+        self.wait_for_text("map-summary", "Placed at 0x30000000")
+        self.wait_for_command("icacheStartAdr 0x30000000")
+        self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, "#map-picture rect.window")), 7)
+
+        base = self.find("map-base")
+        base.send_keys("0x20000000", Keys.ENTER)
+        self.wait.until(lambda _: self.browser.find_elements(By.CSS_SELECTOR, "#map-picture rect.conflict"))
+        self.wait_for_text("map-summary", "Refused at 0x20000000: the map would overlap flash_0")
+        self.assertEqual(self.problem("debugAddressMap"),
+                         "Memory Map(0x20000000-0x20060000) for accessing PowerPC features conflicts with Address "
+                         "Map of Peripheral or Memory in the System")
+        conflicts = [row.text for row in self.browser.find_elements(By.CSS_SELECTOR, "#map-rows tr.conflict")]
+        self.assertTrue(any(row.startswith("flash_0 (conflict)") for row in conflicts), conflicts)
+        labels = [label.text for label in self.browser.find_elements(By.CSS_SELECTOR, "#map-picture text.label-conflict")]
+        self.assertIn("conflict: flash_0", labels)
+        # The refused base moved nothing.
+        self.assertIn("icacheStartAdr 0x30000000", self.command())
+        self.browser.execute_script("document.getElementById('map-group').scrollIntoView()")
+
+
+class PhoneWidth(DialogTest):
+    width, height = 390, 844
+
+    def design_path(self):
+        path = os.path.join(tempfile.mkdtemp(prefix="rykdbg-ui-design-"), "unreachable_core.json")
+        with open(path, "w") as design:
+            json.dump(DESIGN_WITH_UNREACHABLE_CORE, design)
+        return path
+
+    def test_the_page_fits_a_phone_and_a_core_that_cannot_be_debugged_is_greyed_with_the_reason(self):
+        self.browser.get(self.server.url)
+        spare = self.wait.until(lambda b: b.find_element(By.CSS_SELECTOR, '#other-list li'))
+        self.assertEqual(spare.get_attribute("aria-disabled"), "true")
+        self.assertIn("ppc_spare", spare.text)
+        self.assertIn("cannot be debugged", spare.text)
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '[data-processor="ppc_spare"]'), [])
+
+        self.browser.find_element(By.CSS_SELECTOR, '[data-processor="cpu_main"]').send_keys(Keys.ENTER)
+        self.wait_for_command("connect zl zdm")
+        Select(self.find("cableType")).select_by_value("tolvan_parallel3")
+        self.wait_for_command("tolvan_parallel3 port LPT1 frequency 200000")
+        overflow = self.browser.execute_script(
+            "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
+        self.assertLessEqual(overflow, 0, "the page is wider than the phone")
+        for control in self.browser.find_elements(By.CSS_SELECTOR, "#dialog input, #dialog select"):
+            label = control.get_attribute("aria-label") or self.browser.find_elements(
+                By.CSS_SELECTOR, f'label[for="{control.get_attribute("id")}"]')
+            self.assertTrue(label, f"control {control.get_attribute('id')} has no label")
+
+
+class OtherSites(DialogTest):
+    def test_a_form_from_another_site_is_refused_and_writes_nothing(self):
+        self.open_dialog()
+        self.wait_for_command("connect zl zdm")
+        target = self.server.url + "api/save"
+        page = ('<form id="f" method="post" enctype="text/plain" action="' + target + '">'
+                '<input name=\'{"processor":"zorlin_0","x":"\' value=\'"}\'></form>')
+        self.browser.get("data:text/html," + page)
+        self.browser.execute_script("document.getElementById('f').submit()")
+        self.wait.until(lambda b: "request refused" in b.page_source)
+        self.assertFalse(os.path.exists(self.server.option_file("zorlin_0")))
+        # The browser logged the refusal of the form's request; that is the point.
+        self.browser.get_log("browser")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--screenshots", required=True)
+    known, rest = parser.parse_known_args()
+    SETTINGS["tool"] = known.tool
+    SETTINGS["screenshots"] = known.screenshots
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,588 @@
+// The debug-configuration dialog. Every check, reason and command comes from
+// the server, which asks the library; this page only shows them and sends
+// what the user changes.
+"use strict";
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+
+  const connectionLabels = {
+    sim: "Simulator",
+    hw: "Hardware",
+    stub: "Software stub",
+    vp: "Virtual platform",
+  };
+  const stubLabels = { jtag: "JTAG", serial: "Serial port" };
+
+  let state = null;  // the selected processor's state document
+  let queue = Promise.resolve();  // requests go out one after the other
+
+  // --- talking to the server -------------------------------------------------
+
+  async function call(method, name, body) {
+    const options = { method, headers: {} };
+    if (body !== undefined) {
+      options.headers["Content-Type"] = "application/json";
+      options.body = JSON.stringify(body);
+    }
+    let response;
+    try {
+      response = await fetch("api/" + name, options);
+    } catch (fault) {
+      return { ok: false, doc: { error: { source: "tool", text: "the dialog's server does not answer" } } };
+    }
+    let doc;
+    try {
+      doc = await response.json();
+    } catch (fault) {
+      doc = { error: { source: "tool", text: "HTTP status " + response.status } };
+    }
+    return { ok: response.ok, doc };
+  }
+
+  // Runs `work` after every request sent before it.
+  function enqueue(work) {
+    queue = queue.then(work).catch((fault) => showStatus(String(fault), "failed"));
+    return queue;
+  }
+
+  function post(name, body) {
+    return enqueue(async () => {
+      const reply = await call("POST", name, Object.assign({ processor: state && state.processor.name }, body));
+      if (!reply.ok) {
+        showStatus(reply.doc.error ? reply.doc.error.text : "refused", "failed");
+        return null;
+      }
+      render(reply.doc);
+      showMessages(reply.doc.messages);
+      return reply.doc;
+    });
+  }
+
+  function change(key, value) {
+    return post("settings", { changes: [{ key, value }] });
+  }
+
+  // --- small helpers ---------------------------------------------------------
+
+  function hex(value) {
+    if (typeof value === "string") return value;
+    return "0x" + (value >>> 0).toString(16).padStart(8, "0");
+  }
+
+  function element(tag, attributes, ...children) {
+    const node = document.createElement(tag);
+    for (const [name, value] of Object.entries(attributes || {})) {
+      if (name === "class") node.className = value;
+      else if (name === "text") node.textContent = value;
+      else node.setAttribute(name, value);
+    }
+    node.append(...children);
+    return node;
+  }
+
+  function svg(tag, attributes, text) {
+    const node = document.createElementNS("http://www.w3.org/2000/svg", tag);
+    for (const [name, value] of Object.entries(attributes || {})) node.setAttribute(name, value);
+    if (text !== undefined) node.textContent = text;
+    return node;
+  }
+
+  function setting(key) {
+    return (state.settings && state.settings[key]) || (state.recordSettings && state.recordSettings[key]) ||
+      { state: "not applicable", value: null };
+  }
+
+  function applies(key) {
+    return Boolean(state.controls[key] && state.controls[key].applies);
+  }
+
+  // Characters of `text` before byte `offset` (the library counts bytes).
+  function charsBefore(text, offset) {
+    const bytes = new TextEncoder().encode(text);
+    return new TextDecoder().decode(bytes.slice(0, offset)).length;
+  }
+
+  // The command with a caret under the token where the library's reader
+  // stopped, and its reason.
+  function caret(stop) {
+    const start = charsBefore(stop.text, stop.position);
+    const end = charsBefore(stop.text, stop.position + stop.length);
+    const marks = " ".repeat(start) + "^".repeat(Math.max(1, end - start));
+    const block = element("pre", { class: "caret" }, stop.text + "\n", element("span", { class: "mark", text: marks }));
+    const parts = [block];
+    if (stop.reason) parts.push(element("span", { class: "reason", text: stop.reason }));
+    return parts;
+  }
+
+  // A refusal as the page shows it: the library's text (or the tool's), and
+  // where the reader stopped.
+  function refusal(error) {
+    const parts = [];
+    const text = [error.context, error.text].filter(Boolean).join(": ");
+    if (text) parts.push(element("span", { text }));
+    if (error.readStop) parts.push(...caret(error.readStop));
+    return parts;
+  }
+
+  function showProblem(key, parts, warning) {
+    for (const node of document.querySelectorAll(`[data-problem="${key}"]`)) {
+      node.replaceChildren(...parts);
+      node.classList.toggle("warning", Boolean(warning));
+    }
+  }
+
+  function showStatus(text, kind) {
+    const status = $("status");
+    status.textContent = text;
+    status.className = "status" + (kind ? " " + kind : "");
+  }
+
+  function showMessages(messages) {
+    if (messages && messages.length) showStatus("Library message: " + messages.join("; "), "failed");
+  }
+
+  // --- the processor list ----------------------------------------------------
+
+  function renderDesign(design) {
+    $("design-name").textContent = "Design: " + design.design;
+    const list = $("processor-list");
+    list.replaceChildren();
+    for (const processor of design.processors) {
+      const button = element("button", { type: "button", "data-processor": processor.name, "aria-pressed": "false" },
+        element("span", { class: "name", text: processor.name }),
+        element("span", { class: "kind", text: `${processor.family} ${processor.core} · CPU ${processor.cpuNr}` }),
+        element("span", { class: "kind", text: processor.connections.join(" ") }));
+      button.addEventListener("click", () => select(processor.name));
+      list.append(element("li", {}, button));
+    }
+    const others = $("other-list");
+    others.replaceChildren();
+    for (const other of design.notDebuggable) {
+      others.append(element("li", { "aria-disabled": "true", title: other.reason },
+        element("span", { class: "name", text: other.name }),
+        element("span", { class: "kind", text: other.kind + " · not debuggable" }),
+        element("span", { class: "reason", text: other.reason })));
+    }
+    others.hidden = design.notDebuggable.length === 0;
+  }
+
+  function select(name) {
+    return enqueue(async () => {
+      const reply = await call("POST", "select", { processor: name });
+      if (!reply.ok) return showStatus(reply.doc.error.text, "failed");
+      history.replaceState(null, "", "#" + encodeURIComponent(name));
+      showStatus("");
+      render(reply.doc);
+      showMessages(reply.doc.messages);
+    });
+  }
+
+  // --- the form ----------------------------------------------------------------
+
+  function fillSelect(select, words, labels) {
+    const wanted = words.join("\n");
+    if (select.dataset.words === wanted) return;
+    select.dataset.words = wanted;
+    select.replaceChildren(...words.map((word) =>
+      element("option", { value: word, text: labels && labels[word] ? `${labels[word]} (${word})` : word })));
+  }
+
+  // Shows `text` in a control unless the user is typing something else there.
+  function showValue(control, text) {
+    if (control === document.activeElement && control.value !== control.dataset.shown) return;
+    control.value = text;
+    control.dataset.shown = text;
+  }
+
+  function showChoice(select, word) {
+    if (word === null || word === undefined) {
+      select.selectedIndex = -1;
+      return;
+    }
+    if (![...select.options].some((option) => option.value === word))
+      select.append(element("option", { value: word, text: word }));
+    select.value = word;
+  }
+
+  function controlText(key, part) {
+    const { value } = setting(key);
+    if (value === null || value === undefined) {
+      if (key === "pluginCableOptions") return pluginText(part);
+      return "";
+    }
+    if (key === "romWindow") return part === "start" ? hex(value.start) : String(value.size);
+    if (key === "pluginCableOptions") return pluginText(part);
+    return String(value);
+  }
+
+  function pluginText(part) {
+    const cable = state.cable;
+    if (part === "module") return cable.moduleName;
+    const args = Array.isArray(cable.moduleArgs) ? cable.moduleArgs : cable.moduleArgs.split(";");
+    return args.filter(Boolean).join(" ");
+  }
+
+  function renderControls() {
+    const choices = state.choices;
+    fillSelect($("connection"), choices.connections, connectionLabels);
+    fillSelect($("stubType"), choices.stubTypes, stubLabels);
+    fillSelect($("cableType"), choices.cables.map((cable) => cable.name));
+    fillSelect($("bscanPort"), choices.bscanPorts);
+    $("frequency-list").replaceChildren(...choices.frequencies.map((f) => element("option", { value: String(f) })));
+
+    for (const control of document.querySelectorAll("#dialog [data-key]")) {
+      const key = control.dataset.key;
+      const on = applies(key);
+      control.disabled = !on;
+      const label = document.querySelector(`label[for="${control.id}"]`);
+      if (label) label.classList.toggle("disabled", !on);
+      if (control.type === "checkbox") control.checked = on && setting(key).value === true;
+      else if (control.tagName === "SELECT") showChoice(control, on ? setting(key).value : null);
+      else showValue(control, on ? controlText(key, control.dataset.part) : "");
+    }
+    for (const group of document.querySelectorAll("#dialog fieldset[data-group]")) {
+      const keys = [...group.querySelectorAll("[data-key]")].map((control) => control.dataset.key);
+      group.classList.toggle("inapplicable", keys.length > 0 && !keys.some(applies));
+    }
+    renderChain();
+  }
+
+  // --- the JTAG chain ------------------------------------------------------------
+
+  function chainDevices() {
+    const { value } = setting("jtagChain");
+    return Array.isArray(value) ? value : [];
+  }
+
+  function chainRequest(devices) {
+    return devices.map((device) => ({
+      partName: String(device.partName),
+      irLength: String(device.irLength),
+      idcode: typeof device.idcode === "number" ? hex(device.idcode) : String(device.idcode),
+    }));
+  }
+
+  function sendChain(devices) {
+    return change("jtagChain", chainRequest(devices));
+  }
+
+  function renderChain() {
+    const on = applies("jtagChain");
+    const devices = chainDevices();
+    const rows = $("chain-rows");
+    if (rows.contains(document.activeElement) && document.activeElement.tagName === "INPUT" &&
+        document.activeElement.value !== document.activeElement.dataset.shown) return;
+    rows.replaceChildren();
+    if (devices.length === 0)
+      rows.append(element("tr", { class: "empty" }, element("td", { colspan: "5", text: on ? "No devices." : "The JTAG chain does not apply to this connection." })));
+    devices.forEach((device, index) => {
+      const number = index + 1;
+      const cell = (field, label, text) => {
+        const input = element("input", { "aria-label": `${label} of device ${number}`, autocomplete: "off", spellcheck: "false" });
+        input.value = text;
+        input.dataset.shown = text;
+        input.disabled = !on;
+        input.addEventListener("change", () => {
+          const edited = devices.map((d) => Object.assign({}, d));
+          edited[index][field] = input.value.trim();
+          sendChain(edited);
+        });
+        return element("td", {}, input);
+      };
+      const move = (label, text, target) => {
+        const button = element("button", { type: "button", class: "small", "aria-label": `${label} device ${number}`, text });
+        button.disabled = !on || target < 0 || target >= devices.length;
+        button.addEventListener("click", () => {
+          const edited = devices.slice();
+          [edited[index], edited[target]] = [edited[target], edited[index]];
+          sendChain(edited);
+        });
+        return button;
+      };
+      const remove = element("button", { type: "button", class: "small", "aria-label": `Remove device ${number}`, text: "Remove" });
+      remove.disabled = !on;
+      remove.addEventListener("click", () => sendChain(devices.filter((_, i) => i !== index)));
+      rows.append(element("tr", {},
+        element("td", { text: String(device.deviceNr !== undefined ? device.deviceNr : number) }),
+        cell("partName", "Part name", String(device.partName)),
+        cell("irLength", "IR length", String(device.irLength)),
+        cell("idcode", "IDCODE", hex(device.idcode)),
+        element("td", {}, move("Move up", "↑", index - 1), " ", move("Move down", "↓", index + 1), " ", remove)));
+    });
+    for (const id of ["new-part", "new-ir", "new-idcode", "add-device"]) $(id).disabled = !on;
+  }
+
+  async function addDevice() {
+    const device = { partName: $("new-part").value.trim(), irLength: $("new-ir").value.trim(), idcode: $("new-idcode").value.trim() };
+    const doc = await sendChain(chainDevices().concat([device]));
+    if (doc && doc.results && doc.results.every((result) => result.taken)) {
+      for (const id of ["new-part", "new-ir", "new-idcode"]) $(id).value = "";
+      $("new-part").focus();
+    }
+  }
+
+  // --- the PowerPC debug address map ----------------------------------------------
+
+  const SPACE = 2 ** 32;
+
+  function address(text) {
+    return parseInt(text, 16);
+  }
+
+  function renderMap() {
+    const map = state.addressMap;
+    const group = $("map-group");
+    group.hidden = !map;
+    if (!map) return;
+    const picture = $("map-picture");
+    picture.replaceChildren();
+    const left = 12;
+    const width = 696;
+    const at = (value) => left + (value / SPACE) * width;
+
+    const refused = map.refused;
+    const base = refused ? address(refused.base) : map.base !== null ? address(map.base) : null;
+    const size = address(map.mapSize);
+    const summary = $("map-summary");
+    summary.classList.toggle("conflict", Boolean(refused));
+    if (!map.applies) summary.textContent = "The debug address map does not apply to this connection.";
+    else if (refused) {
+      const hit = map.ranges.concat(map.windows).filter((entry) => entry.conflict).map((entry) => entry.name);
+      summary.textContent = `Refused at ${refused.base}: the map would overlap ${hit.join(", ") || "the design"}.`;
+    }
+    else if (base !== null) summary.textContent = `Placed at ${hex(base)}–${hex(base + size - 1)}: six 64 KiB windows.`;
+    else summary.textContent = "Not placed: the command carries no debug windows.";
+
+    // The whole 32-bit address space.
+    picture.append(svg("text", { x: left, y: 14 }, "32-bit address space"));
+    picture.append(svg("rect", { class: "lane", x: left, y: 20, width, height: 26, rx: 3 }));
+    for (const range of map.ranges) {
+      const low = address(range.low);
+      const high = address(range.high);
+      const rect = svg("rect", { class: range.conflict ? "conflict" : "range", x: at(low), y: 22,
+        width: Math.max(2, at(high + 1) - at(low)), height: 22 });
+      rect.append(svg("title", {}, `${range.name} ${range.low}–${range.high}${range.conflict ? " (conflict)" : ""}`));
+      picture.append(rect);
+    }
+    for (const tick of [0, 0x40000000, 0x80000000, 0xc0000000]) {
+      picture.append(svg("text", { x: at(tick) + 2, y: 60 }, hex(tick)));
+    }
+    picture.append(svg("text", { x: left + width, y: 60, "text-anchor": "end" }, "0xffffffff"));
+    if (base === null) {
+      picture.append(svg("text", { x: left, y: 120 }, map.applies ? "The map is not placed." : "Not applicable."));
+      renderMapTable(map);
+      return;
+    }
+    const marker = svg("rect", { class: refused ? "conflict" : "window", x: at(base) - 2, y: 16, width: 4, height: 34 });
+    marker.append(svg("title", {}, `debug address map ${hex(base)}–${hex(base + size - 1)}`));
+    picture.append(marker);
+
+    // The stretch around the map, with the six windows.
+    const zoomLow = Math.max(0, base - size / 2);
+    const zoomHigh = zoomLow + size * 2;
+    const zoomAt = (value) => left + ((Math.min(Math.max(value, zoomLow), zoomHigh) - zoomLow) / (zoomHigh - zoomLow)) * width;
+    picture.append(svg("path", { class: "guide", d: `M ${at(base)} 50 L ${left} 96 M ${at(base)} 50 L ${left + width} 96` }));
+    picture.append(svg("rect", { class: "lane", x: left, y: 96, width, height: 48, rx: 3 }));
+    for (const range of map.ranges) {
+      const low = address(range.low);
+      const high = address(range.high) + 1;
+      if (high <= zoomLow || low >= zoomHigh) continue;
+      const x = zoomAt(low);
+      const w = Math.max(2, zoomAt(high) - x);
+      const rect = svg("rect", { class: range.conflict ? "conflict" : "range", x, y: 98, width: w, height: 14 });
+      rect.append(svg("title", {}, `${range.name} ${range.low}–${range.high}`));
+      picture.append(rect);
+      if (w > 40) picture.append(svg("text", { class: range.conflict ? "label-conflict" : "", x: x + 4, y: 124 },
+        range.conflict ? `conflict: ${range.name}` : range.name));
+    }
+    for (const window of map.windows) {
+      const low = address(window.low);
+      const x = zoomAt(low);
+      const w = Math.max(2, zoomAt(address(window.high) + 1) - x);
+      const rect = svg("rect", { class: window.conflict || refused ? "conflict" : "window", x: x + 1, y: 128, width: Math.max(1, w - 2), height: 14, "fill-opacity": refused ? "0.55" : "1" });
+      rect.append(svg("title", {}, `${window.name} window ${window.low}–${window.high}`));
+      picture.append(rect);
+      picture.append(svg("text", { x: x + w / 2, y: 160, "text-anchor": "middle" }, window.name));
+    }
+    picture.append(svg("text", { x: left, y: 178 }, hex(zoomLow)));
+    picture.append(svg("text", { x: zoomAt(base), y: 90, "text-anchor": "middle", class: refused ? "label-conflict" : "" }, hex(base)));
+    picture.append(svg("text", { x: left + width, y: 178, "text-anchor": "end" }, hex(zoomHigh - 1)));
+    renderMapTable(map);
+  }
+
+  function renderMapTable(map) {
+    const entries = map.ranges.map((range) => Object.assign({ kind: "range" }, range))
+      .concat(map.windows.map((window) => Object.assign({ kind: map.refused ? "window (refused)" : "window" }, window)));
+    entries.sort((a, b) => address(a.low) - address(b.low));
+    $("map-rows").replaceChildren(...entries.map((entry) =>
+      element("tr", { class: entry.conflict ? "conflict" : "" },
+        element("td", { text: entry.name + (entry.conflict ? " (conflict)" : "") }),
+        element("td", { text: entry.kind }),
+        element("td", { text: entry.low }),
+        element("td", { text: entry.high }))));
+    const on = map.applies;
+    for (const id of ["map-base", "map-place", "map-default"]) $(id).disabled = !on;
+  }
+
+  // --- the whole state -------------------------------------------------------------
+
+  function renderProbes() {
+    const isocm = setting("isocm");
+    $("isocm").textContent = isocm.state === "set"
+      ? `${hex(isocm.value.start)}, ${isocm.value.size} bytes, DCR base ${hex(isocm.value.dcrBase)}` : isocm.state;
+    const fpu = setting("fpu");
+    $("fpu").textContent = fpu.state === "set" ? fpu.value : fpu.state;
+  }
+
+  function renderOptionFile() {
+    const file = state.optionFile;
+    const box = $("option-file");
+    if (file.refused) {
+      box.className = "option-file problem";
+      box.replaceChildren(...refusal(file.refused));
+    } else {
+      box.className = "option-file";
+      box.textContent = file.read ? `Settings read from ${file.path}.` : `No saved settings in ${file.path}: the library's defaults.`;
+    }
+  }
+
+  function renderCommand() {
+    const command = $("command");
+    const problem = $("command-problem");
+    if (state.connectCommand !== null) {
+      command.textContent = state.connectCommand;
+      command.classList.remove("refused");
+      problem.replaceChildren();
+    } else {
+      command.textContent = "(no command)";
+      command.classList.add("refused");
+      problem.replaceChildren(...refusal(state.commandError));
+    }
+    $("copy-command").disabled = state.connectCommand === null;
+  }
+
+  function renderProblems() {
+    for (const node of document.querySelectorAll("[data-problem]")) {
+      node.replaceChildren();
+      node.classList.remove("warning");
+    }
+    for (const [key, text] of Object.entries(state.fieldWarnings || {})) showProblem(key, [text], true);
+    for (const result of state.results || []) {
+      if (!result.taken) showProblem(result.key, refusal(result.error));
+    }
+  }
+
+  function render(doc) {
+    state = doc;
+    $("no-selection").hidden = true;
+    $("dialog").hidden = false;
+    const processor = state.processor;
+    $("processor-title").textContent = processor.name;
+    $("processor-facts").textContent =
+      `${processor.family} ${processor.core}, CPU ${processor.cpuNr}; connections: ${processor.connections.join(" ")}`;
+    for (const button of document.querySelectorAll("[data-processor]"))
+      button.setAttribute("aria-pressed", String(button.dataset.processor === processor.name));
+    renderOptionFile();
+    renderControls();
+    renderProblems();
+    renderMap();
+    renderProbes();
+    renderCommand();
+    for (const id of ["save", "revert", "paste-open"]) $(id).disabled = false;
+  }
+
+  // --- wiring ---------------------------------------------------------------------
+
+  function wireControls() {
+    $("dialog").addEventListener("submit", (event) => event.preventDefault());
+    for (const control of document.querySelectorAll("#dialog [data-key]")) {
+      const key = control.dataset.key;
+      control.addEventListener("change", () => {
+        if (!state) return;
+        if (control.type === "checkbox") return change(key, control.checked);
+        if (key === "pluginCableOptions")
+          return change(key, { module: $("pluginModule").value.trim(), args: $("pluginArgs").value.trim().split(/\s+/).filter(Boolean) });
+        if (key === "romWindow") return change(key, { start: $("romStart").value.trim(), size: $("romSize").value.trim() });
+        return change(key, control.value.trim());
+      });
+    }
+    $("add-device").addEventListener("click", addDevice);
+    for (const id of ["new-part", "new-ir", "new-idcode"])
+      $(id).addEventListener("keydown", (event) => { if (event.key === "Enter") { event.preventDefault(); addDevice(); } });
+    $("map-place").addEventListener("click", () => change("debugAddressMap", $("map-base").value.trim()));
+    $("map-base").addEventListener("keydown", (event) => {
+      if (event.key === "Enter") { event.preventDefault(); change("debugAddressMap", $("map-base").value.trim()); }
+    });
+    $("map-default").addEventListener("click", () => change("debugAddressMap", "default"));
+  }
+
+  function wireCommandBar() {
+    $("copy-command").addEventListener("click", async () => {
+      const text = state && state.connectCommand;
+      if (!text) return;
+      try {
+        await navigator.clipboard.writeText(text);
+        showStatus("Copied the connect command.");
+      } catch (fault) {
+        const range = document.createRange();
+        range.selectNodeContents($("command"));
+        getSelection().removeAllRanges();
+        getSelection().addRange(range);
+        showStatus("Selected the command: press Ctrl+C to copy it.");
+      }
+    });
+    $("save").addEventListener("click", async () => {
+      const doc = await post("save", {});
+      if (!doc) return;
+      if (doc.save.saved) showStatus(`Saved ${doc.save.optionFile}: ${doc.save.command}`, "saved");
+      else showStatus(`Not saved: ${[doc.save.error.context, doc.save.error.text].filter(Boolean).join(": ")}`, "failed");
+      if (!doc.save.saved && doc.save.error.readStop) $("command-problem").replaceChildren(...refusal(doc.save.error));
+    });
+    $("revert").addEventListener("click", async () => {
+      const doc = await post("revert", {});
+      if (doc) showStatus(doc.optionFile.read ? `Read ${doc.optionFile.path} again.` : `No saved settings in ${doc.optionFile.path}: the library's defaults.`);
+    });
+    const panel = $("paste-panel");
+    const openPaste = (open) => {
+      panel.hidden = !open;
+      $("paste-open").setAttribute("aria-expanded", String(open));
+      if (open) $("paste-text").focus();
+      else $("paste-open").focus();
+    };
+    $("paste-open").addEventListener("click", () => openPaste(panel.hidden));
+    $("paste-cancel").addEventListener("click", () => openPaste(false));
+    const readPasted = async () => {
+      const doc = await post("parse", { command: $("paste-text").value.trim() });
+      if (!doc) return;
+      if (doc.parse.taken) {
+        $("paste-problem").replaceChildren();
+        showStatus("Read the pasted command into the form; Save stores it.");
+        openPaste(false);
+      } else {
+        $("paste-problem").replaceChildren(...refusal(doc.parse.error));
+        showStatus("The library refused the pasted command.", "failed");
+      }
+    };
+    $("paste-read").addEventListener("click", readPasted);
+    $("paste-text").addEventListener("keydown", (event) => {
+      if (event.key === "Enter" && (event.ctrlKey || event.metaKey)) { event.preventDefault(); readPasted(); }
+      if (event.key === "Escape") openPaste(false);
+    });
+    for (const id of ["save", "revert", "paste-open", "copy-command"]) $(id).disabled = true;
+  }
+
+  async function start() {
+    wireControls();
+    wireCommandBar();
+    const reply = await call("GET", "design");
+    if (!reply.ok) return showStatus(reply.doc.error ? reply.doc.error.text : "the design did not load", "failed");
+    renderDesign(reply.doc);
+    const remembered = decodeURIComponent(location.hash.slice(1));
+    const names = reply.doc.processors.map((processor) => processor.name);
+    if (names.includes(remembered)) select(remembered);
+    else if (names.length === 1) select(names[0]);
+  }
+
+  document.addEventListener("DOMContentLoaded", start);
+})();
