@@ -15,6 +15,9 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// What a refusal says: the library's text or the tool's words.
+std::string Said(const json& error) { return error.value("context", "") + " " + error.value("text", ""); }
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::string line;
@@ -132,7 +135,7 @@ TEST_F(Dialog, AppliesEachChangeInOrderWithTheSettersResultAndText) {
         EXPECT_EQ(result["taken"], expected[i].taken) << expected[i].key;
         if (expected[i].taken) continue;
         EXPECT_EQ(result["error"]["source"], expected[i].source) << expected[i].key;
-        EXPECT_TRUE(Contains(result["error"]["text"], expected[i].text)) << result.dump();
+        EXPECT_TRUE(Contains(Said(result["error"]), expected[i].text)) << result.dump();
     }
     EXPECT_EQ(results[2]["error"]["operation"], "SetStubType");
     EXPECT_EQ(
@@ -156,7 +159,7 @@ TEST_F(Dialog, ControlsApplyAsTheGettersSay) {
     const Case cases[] = {
         {json::array(),
          {"connection", "cableType", "cableFrequency", "jtagChain", "cpuJtag", "debugDevice", "romWindow"},
-         {"stubType", "pluginCableOptions", "ppcSimConfigFile", "vpCycleApproximate", "debugAddressMap"}},
+         {"stubType", "pluginCableOptions", "ppcSimConfigFile", "vpConfig", "ipcAddress", "debugAddressMap"}},
         {{{{"key", "connection"}, {"value", "stub"}}, {{"key", "stubType"}, {"value", "serial"}}},
          {"stubType", "stubSerialPort", "stubBaudRate", "stubTimeout"},
          {"cableType", "cableFrequency", "cablePort", "jtagChain", "cpuJtag", "bscanPort", "debugDevice",
@@ -189,10 +192,13 @@ TEST_F(Dialog, WarnsOfAFrequencyTheCableDoesNotSupportAndOffersItsList) {
 TEST_F(Dialog, PluginOptionsGoThroughTheLibrarysReader) {
     Start("", "zorlin_0");
     Change({{{"key", "cableType"}, {"value", "plugin"}},
-            {{"key", "pluginCableOptions"}, {"value", {{"module", "drv"}, {"args", {"a=1", "b=2"}}}}}});
+            {{"key", "pluginCableOptions"},
+             {"value", {{"moduleName", "drv"}, {"moduleArgs", {"a=1", "b=2"}}}}}});
     EXPECT_EQ(state["results"][1]["taken"], true);
     EXPECT_TRUE(Contains(Command(), "-cable type tolvan_plugin modulename drv modulearg a=1 modulearg b=2"));
-    Change({{{"key", "pluginCableOptions"}, {"value", {{"module", "drv x"}, {"args", json::array()}}}}});
+    EXPECT_EQ(state["cable"]["moduleArgs"], json({"a=1", "b=2"}));
+    Change({{{"key", "pluginCableOptions"},
+             {"value", {{"moduleName", "drv x"}, {"moduleArgs", json::array()}}}}});
     EXPECT_EQ(state["results"][0]["error"]["source"], "tool");
     EXPECT_TRUE(Contains(Command(), "modulename drv modulearg a=1"));
 }
@@ -241,9 +247,9 @@ TEST_F(Dialog, ReadsAPastedCommandIntoTheFormAndShowsWhereARefusedOneStopped) {
     state = Request("parse", {{"command", bad}});
     EXPECT_EQ(state["parse"]["taken"], false);
     EXPECT_EQ(state["parse"]["error"]["operation"], "ParseProcessorInfo");
-    const json& stop = state["parse"]["error"]["readStop"];
-    ASSERT_TRUE(stop.is_object()) << state["parse"].dump();
-    EXPECT_EQ(stop["text"], bad);
+    const json& stop = state["parse"]["error"];
+    ASSERT_TRUE(stop.contains("input")) << stop.dump();
+    EXPECT_EQ(stop["input"], bad);
     EXPECT_EQ(stop["token"], "tolvan_bogus");
     EXPECT_EQ(stop["position"], bad.find("tolvan_bogus"));
     EXPECT_FALSE(stop["reason"].get<std::string>().empty());
@@ -260,25 +266,37 @@ TEST_F(Dialog, ASavedCommandTheLibraryRefusesLeavesDefaultsAndSaysWhere) {
     ASSERT_TRUE(refused.is_object());
     EXPECT_EQ(refused["code"], 3);
     EXPECT_TRUE(Contains(refused["context"], "etc/jvd_zorlin_0.opt"));
-    ASSERT_TRUE(refused["readStop"].is_object()) << refused;
-    EXPECT_EQ(refused["readStop"]["text"], bad);
+    EXPECT_EQ(refused.value("input", ""), bad) << refused;
     EXPECT_EQ(selected["connectCommand"], "connect zl zdm -debugdevice cpunr 1");
     EXPECT_EQ(ReadFile(ui->WorkDir() / "etc" / "jvd_zorlin_0.opt"), bad);
 }
 
-TEST_F(Dialog, PowerPcAddressMapIsDataWithRangesWindowsAndConflicts) {
-    Start(ExampleDesign("ppc405_high_debug_map.json"), "ppc405_0");
-    const json& initial = state["addressMap"];
-    EXPECT_EQ(initial["applies"], true);
-    EXPECT_TRUE(initial["base"].is_null());
-    EXPECT_EQ(initial["ranges"].size(), 3u);
-    EXPECT_EQ(initial["windows"].size(), 0u);
+// The entries of `kind` in the address map, as "name low-high" (with "!" for a conflict).
+std::vector<std::string> Entries(const json& map, const std::string& kind) {
+    std::vector<std::string> entries;
+    for (const json& entry : map["entries"]) {
+        if (entry["kind"] != kind) continue;
+        entries.push_back(entry["name"].get<std::string>() + " " + entry["low"].get<std::string>() + "-" +
+                          entry["high"].get<std::string>() + (entry["conflict"] ? " !" : ""));
+    }
+    return entries;
+}
+
+TEST_F(Dialog, PowerPcAddressMapIsDataInTheShapesOfAddrmap) {
+    const std::string design = ExampleDesign("ppc405_high_debug_map.json");
+    Start(design, "ppc405_0");
+    EXPECT_EQ(state["addressMap"]["applies"], true);
+    EXPECT_TRUE(state["addressMap"]["debugAddressMap"].is_null());
+    EXPECT_EQ(Entries(state["addressMap"], "range"),
+              std::vector<std::string>({"ddr_0 0x00000000-0x1fffffff", "flash_0 0x20000000-0x20ffffff",
+                                        "uart_0 0x40600000-0x4060ffff"}));
+    EXPECT_TRUE(Entries(state["addressMap"], "window").empty());
 
     Change({{{"key", "debugAddressMap"}, {"value", "default"}}});
-    EXPECT_EQ(state["addressMap"]["base"], "0x30000000");
-    ASSERT_EQ(state["addressMap"]["windows"].size(), 6u);
-    EXPECT_EQ(state["addressMap"]["windows"][5],
-              json({{"name", "TLB"}, {"low", "0x30050000"}, {"high", "0x3005ffff"}, {"conflict", false}}));
+    const json addrmap =
+        RunTool({"--json", "--design", design, "addrmap", "ppc405_0", "--base", "default"}).Json();
+    EXPECT_EQ(state["addressMap"]["debugAddressMap"], addrmap["debugAddressMap"]);
+    EXPECT_EQ(state["addressMap"]["entries"], addrmap["entries"]);
     const std::string placed = Command();
     EXPECT_TRUE(Contains(placed, "icacheStartAdr 0x30000000"));
 
@@ -286,14 +304,20 @@ TEST_F(Dialog, PowerPcAddressMapIsDataWithRangesWindowsAndConflicts) {
     const json& result = state["results"][0];
     EXPECT_EQ(result["taken"], false);
     EXPECT_EQ(result["error"]["operation"], "SetDebugAddressMap");
-    EXPECT_EQ(
-        result["error"]["text"],
+    const std::string conflict =
         "Memory Map(0x20000000-0x20060000) for accessing PowerPC features conflicts with Address Map of "
-        "Peripheral or Memory in the System");
+        "Peripheral or Memory in the System";
+    EXPECT_EQ(result["error"]["text"], conflict);
     const json& map = state["addressMap"];
-    EXPECT_EQ(map["refused"]["base"], "0x20000000");
-    for (const json& range : map["ranges"]) EXPECT_EQ(range["conflict"], range["name"] == "flash_0") << range;
-    EXPECT_EQ(map["windows"][0]["low"], "0x20000000");
+    EXPECT_EQ(map["refused"], json({{"base", "0x20000000"}, {"text", conflict}}));
+    EXPECT_EQ(map["debugAddressMap"]["placed"], false);
+    EXPECT_EQ(Entries(map, "range"),
+              std::vector<std::string>({"ddr_0 0x00000000-0x1fffffff", "flash_0 0x20000000-0x20ffffff !",
+                                        "uart_0 0x40600000-0x4060ffff"}));
+    EXPECT_EQ(Entries(map, "window").front(), "icache 0x20000000-0x2000ffff");
+    const json refusedMap =
+        RunTool({"--json", "--design", design, "addrmap", "ppc405_0", "--base", "0x20000000"}).Json();
+    EXPECT_EQ(map["entries"], refusedMap["entries"]);
     EXPECT_EQ(Command(), placed);  // the refused base moved nothing
 
     Change({{{"key", "debugAddressMap"}, {"value", "0x40001000"}}});
@@ -303,16 +327,17 @@ TEST_F(Dialog, PowerPcAddressMapIsDataWithRangesWindowsAndConflicts) {
     Change({{{"key", "connection"}, {"value", "sim"}}});
     EXPECT_EQ(state["addressMap"]["applies"], false);
     EXPECT_EQ(state["controls"]["ppcSimConfigFile"]["applies"], true);
+    EXPECT_EQ(state["controls"]["ipcAddress"]["applies"], true);
 }
 
 TEST_F(Dialog, OffersTheCataloguesWritableCablesAndTheSupportedConnections) {
     Start(ExampleDesign("cortexa9_pair.json"), "cortexa9_0");
     EXPECT_EQ(state["choices"]["connections"], json({"hw"}));
     std::vector<std::string> names;
-    const json catalogue = Body(ui->Get("api/cables"));
-    for (const json& cable : catalogue["cables"]) names.push_back(cable["name"]);
+    for (const json& cable : state["choices"]["cables"]) names.push_back(cable["name"]);
     EXPECT_EQ(names, std::vector<std::string>({"none", "tolvan_parallel", "tolvan_stationusb",
                                                "tolvan_parallel3", "tolvan_plugin"}));
+    EXPECT_EQ(Body(ui->Get("api/cables"))["cables"], RunTool({"--json", "cables"}).Json()["cables"]);
     EXPECT_TRUE(state["addressMap"].is_null());
 }
 
@@ -331,7 +356,7 @@ TEST_F(Dialog, ServesThePageAndRefusesWhatItDoesNotKnow) {
     const httplib::Result notJson = ui->Client().Post(ui->Prefix() + "api/select", "{", "application/json");
     EXPECT_EQ(notJson->status, 400);
     const httplib::Result huge =
-        ui->Client().Post(ui->Prefix() + "api/parse", std::string(2 << 20, ' '), "application/json");
+        ui->Client().Post(ui->Prefix() + "api/parse", std::string(65 << 20, ' '), "application/json");
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->status, 413);
     EXPECT_EQ(ui->Stop(), 0) << ui->Errors();

@@ -176,6 +176,13 @@ class ConfigureSaveReload(DialogTest):
         self.find("new-ir").send_keys("8")
         self.find("new-idcode").send_keys("0xa001093", Keys.ENTER)
         self.wait_for_command("-configdevice devicenr 1 partname prom irlength 8 idcode 0xa001093")
+        # A second device from a boundary-scan description, which the library reads.
+        self.find("bsdl-file").send_keys(os.path.join(SOURCE_DIR, "examples", "bsdl", "kv_fpga.bsd"))
+        self.wait_for_command("-configdevice devicenr 2 partname KV_FPGA20 irlength 6 idcode 0x21412093")
+        # Reordered with the keyboard: device 2 moves up.
+        self.browser.find_element(By.CSS_SELECTOR, '[aria-label="Move up device 2"]').send_keys(Keys.ENTER)
+        self.wait_for_command("-configdevice devicenr 1 partname KV_FPGA20 irlength 6 idcode 0x21412093 "
+                              "-configdevice devicenr 2 partname prom")
 
         # A refused value is shown beside its field and changes nothing.
         self.type_into("debugDevice", "two")
@@ -191,7 +198,9 @@ class ConfigureSaveReload(DialogTest):
         self.wait_for_text("option-file", "Settings read from etc/jvd_zorlin_0.opt")
         self.wait_for_value("cableType", "tolvan_stationusb")
         self.wait_for_value("cableFrequency", "3000000")
-        self.assertEqual(self.browser.find_element(By.CSS_SELECTOR, "#chain-rows input").get_attribute("value"), "prom")
+        parts = [cell.get_attribute("value") for cell in
+                 self.browser.find_elements(By.CSS_SELECTOR, '#chain-rows input[aria-label^="Part name"]')]
+        self.assertEqual(parts, ["KV_FPGA20", "prom"])
         self.assertEqual(self.command(), command)
 
         # Revert reads the file again after an unsaved change.

@@ -1,8 +1,8 @@
-#include <algorithm>
 #include <iomanip>
 #include <memory>
 #include <sstream>
 
+#include "AddressMapEntries.h"
 #include "Arguments.h"
 #include "DesignEngine.h"
 #include "Documents.h"
@@ -16,34 +16,9 @@ namespace {
 
 using RykDebugDialog::Engine;
 
-constexpr unsigned kWindowSize = 0x10000;
-constexpr unsigned long long kMapSize = 0x60000;
-
 struct AddrMapOptions {
     std::string processor;
     std::string base;
-};
-
-// The six windows: the getter of each and its place in the map.
-struct Window {
-    const char* name;
-    Engine::ReturnType (Engine::*get)(unsigned&);
-    unsigned place;
-};
-
-const Window kWindows[] = {
-    {"icache", &Engine::GetIcacheBaseAddr, 0x00000}, {"itag", &Engine::GetITagBaseAddr, 0x10000},
-    {"dcache", &Engine::GetDcacheBaseAddr, 0x20000}, {"dtag", &Engine::GetDTagBaseAddr, 0x30000},
-    {"DCR", &Engine::GetDcrBaseAddr, 0x40000},       {"TLB", &Engine::GetTlbBaseAddr, 0x50000},
-};
-
-struct Entry {
-    unsigned long long low;
-    unsigned long long high;
-    std::string kind;  // "range", "window" or "free"
-    std::string name;
-    bool conflict = false;
-    std::string note;
 };
 
 class AddrMapRun {
@@ -104,69 +79,34 @@ private:
     // The processor's ranges and the windows (as placed, or as they would lie
     // at a refused base) in address order, with the free stretches between.
     void Draw(bool placed) {
-        std::vector<Entry> entries;
-        unsigned rangeType = RykHwDb::AddrRange::RANGE_TYPE_ALL;
-        unsigned accessType = RykHwDb::AddrRange::ACCESS_TYPE_ALL;
-        unsigned accessPerm = RykHwDb::AddrRange::ACCESS_PERM_RW;
-        for (const auto& range : design_.Design().GetProcessorAddressRanges(design_.Current().name, rangeType,
-                                                                            accessType, accessPerm))
-            entries.push_back(
-                {range->GetBaseAddr(), range->GetHighAddr(), "range", Str(range->GetPeriph()), false, ""});
-
-        unsigned long long mapLow = 0;
-        if (placed) {
-            unsigned base = 0;
-            engine().GetDebugAddressMap(base);
-            mapLow = base;
-            for (const Window& window : kWindows) {
-                unsigned address = 0;
-                if ((engine().*window.get)(address) == Engine::RET_OK)
-                    entries.push_back(
-                        {address, address + 0ull + kWindowSize - 1, "window", window.name, false, ""});
-            }
-        } else {
-            mapLow = *requestedBase_;
-            for (const Window& window : kWindows)
-                entries.push_back({mapLow + window.place, mapLow + window.place + kWindowSize - 1, "window",
-                                   window.name, false, ""});
-        }
-        const unsigned long long mapHigh = mapLow + kMapSize - 1;
-        for (Entry& entry : entries) {
-            if (placed) continue;
-            if (entry.kind == "range" && entry.low <= mapHigh && mapLow <= entry.high) {
-                entry.conflict = true;
-                entry.note = "<-- conflicts with the debug address map";
-            } else if (entry.kind == "window" && entry.high > 0xFFFFFFFFull) {
-                entry.conflict = true;
-                entry.note = "<-- past the end of the 32-bit address space";
-            }
-        }
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.low < b.low; });
-
-        std::vector<Entry> picture;
-        unsigned long long next = 0;
-        for (const Entry& entry : entries) {
-            if (entry.low > next) picture.push_back({next, entry.low - 1, "free", "", false, ""});
-            picture.push_back(entry);
-            next = std::max(next, entry.high + 1);
-        }
-        if (next <= 0xFFFFFFFFull) picture.push_back({next, 0xFFFFFFFFull, "free", "", false, ""});
-        Show(picture, mapLow, mapHigh, placed);
+        unsigned base = 0;
+        engine().GetDebugAddressMap(base);
+        const unsigned long long mapLow = placed ? base : *requestedBase_;
+        const std::optional<unsigned> refused =
+            placed ? std::nullopt : std::optional<unsigned>(*requestedBase_);
+        Show(AddressMapEntries(engine(), design_.Design(), refused), mapLow, mapLow + kDebugMapSize - 1,
+             placed);
     }
 
-    void Show(const std::vector<Entry>& picture, unsigned long long mapLow, unsigned long long mapHigh,
+    // What the text listing says of a conflict.
+    static std::string Note(const AddressEntry& entry) {
+        if (!entry.conflict) return "";
+        return entry.kind == "range" ? "<-- conflicts with the debug address map"
+                                     : "<-- past the end of the 32-bit address space";
+    }
+
+    void Show(const std::vector<AddressEntry>& picture, unsigned long long mapLow, unsigned long long mapHigh,
               bool placed) {
         Output& out = session_.out;
         nlohmann::json list = nlohmann::json::array();
         out.Line(name_ + ": debug address map " + (placed ? "at " : "refused at ") + HexWord(mapLow) + "-" +
                  HexWord(mapHigh));
-        for (const Entry& entry : picture) {
+        for (const AddressEntry& entry : picture) {
             list.push_back(AddressEntryJson(entry.low, entry.high, entry.kind, entry.name, entry.conflict));
             std::ostringstream line;
             line << "  " << HexWord(entry.low) << "-" << HexWord(entry.high) << "  " << std::left
                  << std::setw(7) << entry.kind << std::setw(20) << entry.name;
-            line << entry.note;
+            line << Note(entry);
             std::string text = line.str();
             text.erase(text.find_last_not_of(' ') + 1);
             out.Line(text);

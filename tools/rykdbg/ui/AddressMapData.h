@@ -15,10 +15,11 @@ struct RefusedMapBase {
 };
 
 // The selected processor's debug address map as data for the dialog's
-// picture: whether it applies (the getter's answer), its base, the
-// processor's address ranges from the design, and the six windows as placed;
-// after a refused base, the windows where they would have lain, with the
-// ranges and windows that conflict marked.
+// picture, in the shapes of `addrmap --json`: whether it applies (the getter's
+// answer), the map ("debugAddressMap": base, high, placed; null when not
+// placed) and the address space ("entries": ranges, windows, free stretches).
+// After a refused base, the map and windows where they would have lain, the
+// conflicts marked, and the library's text.
 nlohmann::json AddressMapJson(RykDebugDialog::Engine& engine, const RykHwDb::HwDb& design,
                               const std::optional<RefusedMapBase>& refused);
 

@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 
 #include "Arguments.h"
-#include "Output.h"
-#include "Settings.h"
+#include "Documents.h"
 #include "Words.h"
-#include "ui/ReadStopJson.h"
 #include "ui/SettingChanges.h"
 
 namespace rykdbg::ui {
@@ -17,17 +15,18 @@ namespace {
 using RykDebugDialog::JvdOption_Parser;
 using json = nlohmann::json;
 
-Reply ToolError(int status, const std::string& text) {
-    return {status, {{"error", {{"source", "tool"}, {"text", text}}}}};
-}
+Reply ToolError(int status, const std::string& text) { return {status, {{"error", ToolErrorJson(text)}}}; }
 
-json LibraryError(RykDebugDialog::Engine& engine, const char* operation, int code) {
+// The refusal of `operation`, with where the library's reader stopped when
+// its last read refused `read`.
+json LibraryError(RykDebugDialog::Engine& engine, const char* operation, int code, const std::string& context,
+                  const std::string* read = nullptr) {
     Port::StringBase text;
     engine.GetErrorStr(text);
-    return {{"source", "library"},
-            {"operation", operation},
-            {"code", code},
-            {"text", WithoutTrailingNewline(Str(text))}};
+    RykDebugDialog::ReadStop stop;
+    engine.GetReadStop(stop);
+    const bool stoppedThere = stop.refused && (read == nullptr || Str(stop.text) == *read);
+    return LibraryErrorJson(operation, code, Str(text), context, stoppedThere ? &stop : nullptr);
 }
 
 // A value as the tool's option checks took it.
@@ -40,7 +39,8 @@ std::string ValueText(const json& value) {
 DialogApi::DialogApi(Session& session) : session_(session), chains_(std::make_unique<ChainRecords>()) {
     Port::Port_MsgManData::SetErrorHandler(
         [this](const char*, const char*, unsigned, const char*, const char* text) {
-            messages_.push_back(WithoutTrailingNewline(text));
+            const std::string shown = DocumentText(text);
+            if (!shown.empty()) messages_.push_back(shown);
         });
 }
 
@@ -57,9 +57,8 @@ int DialogApi::Open() {
     for (const Port::StringBase& name : design_.processorNames) {
         if (debuggable_.count(Str(name)) != 0) continue;
         design_.engine.GetProcessorNr(name);
-        others.push_back({{"name", Str(name)},
-                          {"kind", Str(design_.Design().GetProcessorKind(name))},
-                          {"reason", WithoutTrailingNewline(design_.ErrorText())}});
+        others.push_back(
+            NotDebuggableJson(Str(name), Str(design_.Design().GetProcessorKind(name)), design_.ErrorText()));
     }
     designDocument_ = {
         {"design", session_.DesignName()}, {"processors", processors}, {"notDebuggable", others}};
@@ -87,13 +86,14 @@ Reply DialogApi::Dispatch(const Handlers& handlers, const std::string& name, con
     const std::lock_guard<std::mutex> hold(lock_);
     messages_.clear();
     Reply reply = (this->*handler->second)(body);
+    reply.body["schemaVersion"] = kSchemaVersion;
     reply.body["messages"] = messages_;
     return reply;
 }
 
 Reply DialogApi::Design(const json&) { return {200, designDocument_}; }
 
-Reply DialogApi::Cables(const json&) { return {200, {{"cables", CableChoicesJson(design_.engine)}}}; }
+Reply DialogApi::Cables(const json&) { return {200, {{"cables", CableCatalogueJson(design_.engine)}}}; }
 
 Reply DialogApi::State(const json&) {
     if (selection_.processor.empty()) return {200, {{"processor", nullptr}}};
@@ -110,15 +110,11 @@ void DialogApi::SelectProcessor(std::string name) {
     selection_.processor = name;  // `name` may have been the old selection's
     selection_.optionFileRead = result == JvdOption_Parser::PARSER_OK;
     if (result == JvdOption_Parser::PARSER_OK || result == JvdOption_Parser::PARSER_FILE_ERROR) return;
-    const json stop = LastReadStopJson(engine);
-    selection_.optionFileRefused = {
-        {"source", "library"},
-        {"operation", "SetProcessor"},
-        {"code", result},
-        {"text", stop.is_null() ? json("the library refused the saved command") : stop["reason"]},
-        {"context", OptionFileName(name) + ": the library refused the saved command; the processor keeps its "
-                                           "defaults"},
-        {"readStop", stop}};
+    // The selection emptied the error text with the refused settings; where
+    // the reader stopped, and why, it kept.
+    selection_.optionFileRefused = LibraryError(
+        engine, "SetProcessor", result,
+        OptionFileName(name) + ": the library refused the saved command; the processor keeps its defaults");
 }
 
 std::unique_ptr<Reply> DialogApi::NotSelected(const json& body) const {
@@ -161,8 +157,8 @@ Reply DialogApi::Change(const json& body) {
             selection_.refusedMapBase.reset();
             // A refused base is drawn where it would lie, unless it was not even aligned.
             const unsigned base = NumberValue(ValueText(change["value"]));
-            if (!result.taken && result.operation == "SetDebugAddressMap" && (base & 0xFFFFu) == 0)
-                selection_.refusedMapBase = RefusedMapBase{base, result.text};
+            if (!result.error.is_null() && result.operation == "SetDebugAddressMap" && (base & 0xFFFFu) == 0)
+                selection_.refusedMapBase = RefusedMapBase{base, result.error.value("text", "")};
         }
         results.push_back(ChangeResultJson(result));
     }
@@ -182,9 +178,10 @@ Reply DialogApi::Parse(const json& body) {
     selection_.refusedMapBase.reset();
     json parse = {{"taken", result == JvdOption_Parser::PARSER_OK}};
     if (result != JvdOption_Parser::PARSER_OK) {
-        parse["error"] = LibraryError(engine, "ParseProcessorInfo", result);
-        parse["error"]["readStop"] = LastReadStopJson(engine, command);
-        parse["error"]["context"] = "the library refused the command; the processor is back at its defaults";
+        const std::string text = command.get<std::string>();
+        parse["error"] =
+            LibraryError(engine, "ParseProcessorInfo", result,
+                         "the library refused the command; the processor is back at its defaults", &text);
     }
     return StateReply({{"parse", parse}});
 }
@@ -199,7 +196,7 @@ Reply DialogApi::Save(const json& body) {
     if (result == 0) {
         save["command"] = Str(engine.imp->current->lastCommand);
     } else {
-        save["error"] = LibraryError(engine, "Generate", result);
+        save["error"] = LibraryError(engine, "Generate", result, "the option file was not written");
     }
     return StateReply({{"save", save}});
 }

@@ -5,14 +5,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Documents.h"
 #include "ui/Assets.h"
 
 namespace rykdbg::ui {
 
 namespace {
 
-// Requests larger than this are refused before they are read.
-constexpr std::size_t kMaxRequestBody = 1 << 20;
+// Requests larger than this are refused before they are read: room for a
+// boundary-scan description as large as the library reads.
+constexpr std::size_t kMaxRequestBody = 64 << 20;
 
 const httplib::Headers kSecurityHeaders = {
     {"Cache-Control", "no-store"},
@@ -24,7 +26,7 @@ const httplib::Headers kSecurityHeaders = {
 };
 
 Reply ToolRefusal(int status, const std::string& text) {
-    return {status, {{"error", {{"source", "tool"}, {"text", text}}}}};
+    return {status, {{"schemaVersion", kSchemaVersion}, {"error", ToolErrorJson(text)}}};
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "ui/DialogState.h"
 
-#include <sstream>
+#include <algorithm>
 
 #include "DesignEngine.h"
-#include "Output.h"
+#include "Documents.h"
 #include "Settings.h"
 #include "Words.h"
-#include "ui/BscanPort.h"
 
 namespace rykdbg::ui {
 
@@ -15,65 +14,62 @@ namespace {
 using RykDebugDialog::Engine;
 using json = nlohmann::json;
 
-const char* const kNotApplicable = "not applicable";
-
-bool Applies(const json& settings, const char* key) { return settings[key]["state"] != kNotApplicable; }
+bool Applies(const std::vector<Setting>& settings, const char* key) {
+    const Setting* setting = FindSetting(settings, key);
+    return setting != nullptr && setting->state != Engine::RET_NOT_APPLICABLE;
+}
 
 bool OnVirtualPlatform(Engine& engine) {
     Engine::ConnectionType type = Engine::CONN_HW;
     return engine.GetConnectionType(type) == Engine::RET_OK && type == Engine::CONN_VP;
 }
 
-// Whether a control applies: the getter of its setting says so. Controls
-// whose setting has no getter follow the getter of the clause the command
-// writes them in.
+// Whether a control applies: the getter of its setting says so. A setting
+// that no getter delivers follows the getter of the clause the command
+// carries it in.
 struct ControlRule {
     const char* control;
-    bool (*applies)(const json& settings, Engine& engine);
+    const char* getter;  // the setting whose getter decides; null: `applies` does
+    bool (*applies)(const std::vector<Setting>& settings, Engine& engine);
 };
-
-#define FOLLOWS(key) [](const json& s, Engine&) { return Applies(s, key); }
 
 const ControlRule kControls[] = {
-    {"connection", FOLLOWS("connection")},
-    {"stubType", FOLLOWS("stubType")},
-    {"stubSerialPort", FOLLOWS("stubSerialPort")},
-    {"stubBaudRate", FOLLOWS("stubBaudRate")},
-    {"stubTimeout", FOLLOWS("stubBaudRate")},
-    {"cableType", FOLLOWS("cableType")},
-    {"cableFrequency", FOLLOWS("cableFrequency")},
-    {"cablePort", FOLLOWS("cablePort")},
-    {"cableEsn", FOLLOWS("cableEsn")},
-    // Part of the cable: not without a cable clause.
-    {"pluginCableOptions",
-     [](const json& s, Engine&) { return Applies(s, "pluginCableOptions") && Applies(s, "cableType"); }},
-    {"jtagChain", FOLLOWS("jtagChain")},
-    {"cpuJtag", FOLLOWS("jtagChain")},
-    {"bscanPort", FOLLOWS("jtagChain")},
-    {"debugDevice", FOLLOWS("debugDevice")},
-    {"romWindow", FOLLOWS("romWindow")},
-    {"ppcSimConfigFile", FOLLOWS("ppcSimConfigFile")},
-    {"ipcHost",
-     [](const json& s, Engine& e) { return Applies(s, "ppcSimConfigFile") || OnVirtualPlatform(e); }},
-    {"ipcPort",
-     [](const json& s, Engine& e) { return Applies(s, "ppcSimConfigFile") || OnVirtualPlatform(e); }},
-    {"vpCycleApproximate", [](const json&, Engine& e) { return OnVirtualPlatform(e); }},
-    {"debugAddressMap", FOLLOWS("debugAddressMap")},
+    {"connection", "connection", nullptr},
+    {"stubType", "stubType", nullptr},
+    {"stubSerialPort", "stubSerialPort", nullptr},
+    {"stubBaudRate", "stubBaudRate", nullptr},
+    {"stubTimeout", "stubBaudRate", nullptr},  // the serial clause
+    {"cableType", "cableType", nullptr},
+    {"cableFrequency", "cableFrequency", nullptr},
+    {"cablePort", "cablePort", nullptr},
+    {"cableEsn", "cableEsn", nullptr},
+    // Part of the cable clause: not without one.
+    {"pluginCableOptions", nullptr,
+     [](const std::vector<Setting>& s, Engine&) {
+         return Applies(s, "pluginCableOptions") && Applies(s, "cableType");
+     }},
+    {"bscanPort", "jtagChain", nullptr},  // the JTAG clauses
+    {"jtagChain", "jtagChain", nullptr},
+    {"cpuJtag", "jtagChain", nullptr},
+    {"debugDevice", "debugDevice", nullptr},
+    {"romWindow", "romWindow", nullptr},
+    {"ppcSimConfigFile", "ppcSimConfigFile", nullptr},
+    // The PowerPC simulator's clause, or the virtual platform's.
+    {"ipcAddress", nullptr,
+     [](const std::vector<Setting>& s, Engine& e) {
+         return Applies(s, "ppcSimConfigFile") || OnVirtualPlatform(e);
+     }},
+    {"vpConfig", nullptr, [](const std::vector<Setting>&, Engine& e) { return OnVirtualPlatform(e); }},
+    {"debugAddressMap", "debugAddressMap", nullptr},
 };
-
-#undef FOLLOWS
 
 // The connection types a processor can be set to, of those it supports.
 const Engine::ConnectionType kSelectableConnections[] = {Engine::CONN_SIM, Engine::CONN_HW, Engine::CONN_STUB,
                                                          Engine::CONN_VP};
 
-std::vector<unsigned> Frequencies(Engine& engine, Engine::CableType type) {
-    std::istringstream words(Str(engine.GetSupportedCableSpeed(type)));
-    std::vector<unsigned> frequencies;
-    for (unsigned frequency = 0; words >> frequency;) {
-        if (frequency != 0) frequencies.push_back(frequency);  // "0": not tested
-    }
-    return frequencies;
+std::vector<unsigned> Frequencies(Engine::CableType type) {
+    const RykDebugDialog::CableSpec& spec = RykDebugDialog::FindCableSpec(type);
+    return std::vector<unsigned>(spec.frequencies, spec.frequencies + spec.frequencyCount);
 }
 
 // A frequency the cable's list lacks is written, but refused when read back.
@@ -84,11 +80,9 @@ json FieldWarnings(Engine& engine) {
     if (engine.GetCableType(type) != Engine::RET_OK ||
         engine.GetCableSpeed(speed) == Engine::RET_NOT_APPLICABLE)
         return warnings;
-    const std::vector<unsigned> frequencies = Frequencies(engine, type);
-    if (frequencies.empty()) return warnings;
-    for (const unsigned frequency : frequencies) {
-        if (frequency == speed) return warnings;
-    }
+    const std::vector<unsigned> frequencies = Frequencies(type);
+    if (frequencies.empty() || std::find(frequencies.begin(), frequencies.end(), speed) != frequencies.end())
+        return warnings;
     warnings["cableFrequency"] =
         "frequency " + std::to_string(speed) + " Hz is not supported by the " + CableWord(type) +
         " cable (supported frequencies: " + Str(engine.GetSupportedCableSpeed(type)) +
@@ -96,23 +90,24 @@ json FieldWarnings(Engine& engine) {
     return warnings;
 }
 
-json RecordSetting(bool applies, json value) {
-    return {{"state", applies ? "set" : kNotApplicable}, {"value", applies ? std::move(value) : json()}};
-}
-
 json Choices(Engine& engine, const RykDebugDialog::ProcessorInfoImp& record) {
     json connections = json::array();
     for (const Engine::ConnectionType type : kSelectableConnections) {
         if ((record.supportedConnections & static_cast<unsigned>(type)) != 0)
-            connections.push_back(ConnectionWords(type).front());
+            connections.push_back(ConnectionText(type));
+    }
+    json cables = json::array();
+    for (const json& cable : CableCatalogueJson(engine)) {
+        if (cable["writable"] || cable["type"] == Engine::CABLE_NONE) cables.push_back(cable);
     }
     return {{"connections", connections},
             {"stubTypes", {StubWord(Engine::STUB_JTAG), StubWord(Engine::STUB_SERIAL)}},
-            {"cables", CableChoicesJson(engine)},
-            {"frequencies", Frequencies(engine, engine.imp->cable->cableType)},
-            {"bscanPorts", BscanPortWords()}};
+            {"cables", cables},
+            {"frequencies", Frequencies(engine.imp->cable->cableType)},
+            {"bscanPorts", BscanWordList()}};
 }
 
+// The command as the writer gives it, or its refusal in `state`.
 json CommandJson(Engine& engine, json& state) {
     engine.SetErrorStr("");
     Port::StringBase command;
@@ -120,54 +115,35 @@ json CommandJson(Engine& engine, json& state) {
     if (result == 0) return Str(command);
     Port::StringBase text;
     engine.GetErrorStr(text);
-    state["commandError"] = {{"source", "library"},
-                             {"operation", "GenerateCmdString"},
-                             {"code", result},
-                             {"text", WithoutTrailingNewline(Str(text))}};
+    state["commandError"] = LibraryErrorJson("GenerateCmdString", result, Str(text), "");
     return nullptr;
 }
 
 }  // namespace
 
-json CableChoicesJson(Engine& engine) {
+json CableCatalogueJson(Engine& engine) {
     json cables = json::array();
-    for (unsigned i = 0; i < RykDebugDialog::CableSpecCount(); ++i) {
-        const RykDebugDialog::CableSpec& spec = RykDebugDialog::CableSpecAt(i);
-        if (spec.writtenKeyword == nullptr && spec.type != Engine::CABLE_NONE) continue;
-        cables.push_back({{"name", CableWord(spec.type)},
-                          {"defaultPort", Str(engine.GetDefaultCablePort(spec.type))},
-                          {"defaultSpeed", engine.GetDefaultCableSpeed(spec.type)},
-                          {"frequencies", Frequencies(engine, spec.type)}});
-    }
+    for (unsigned i = 0; i < RykDebugDialog::CableSpecCount(); ++i)
+        cables.push_back(CableSpecJson(RykDebugDialog::CableSpecAt(i), engine));
     return cables;
 }
 
 json StateJson(Engine& engine, const RykHwDb::HwDb& design, ChainRecords& chains,
                const Selection& selection) {
     const RykDebugDialog::ProcessorInfoImp& record = *engine.imp->current;
-    Output scratch(true);
-    ShowSettings(scratch, engine, chains);
-    const json settings = scratch.Data()["settings"];
-
+    const std::vector<Setting> settings = ReadSettings(engine, chains);
     json controls = json::object();
-    for (const ControlRule& rule : kControls)
-        controls[rule.control] = {{"applies", rule.applies(settings, engine)}};
-    const json recordSettings = {
-        {"stubTimeout", RecordSetting(controls["stubTimeout"]["applies"], record.stubTimeout)},
-        {"bscanPort", RecordSetting(controls["bscanPort"]["applies"], BscanPortWord(record.bscanPort))},
-        {"ipcHost", RecordSetting(controls["ipcHost"]["applies"], Str(record.ipcHost))},
-        {"ipcPort", RecordSetting(controls["ipcPort"]["applies"], record.ipcPort)},
-        {"vpCycleApproximate",
-         RecordSetting(controls["vpCycleApproximate"]["applies"], record.vpCycleApproximate != 0)},
-    };
-
+    for (const ControlRule& rule : kControls) {
+        const bool applies =
+            rule.getter != nullptr ? Applies(settings, rule.getter) : rule.applies(settings, engine);
+        controls[rule.control] = {{"applies", applies}};
+    }
     json state = {{"processor", ProcessorJson(record)},
                   {"optionFile",
                    {{"path", OptionFileName(selection.processor)},
                     {"read", selection.optionFileRead},
                     {"refused", selection.optionFileRefused}}},
-                  {"settings", settings},
-                  {"recordSettings", recordSettings},
+                  {"settings", SettingsJson(settings)},
                   {"cable", CableJson(*engine.imp->cable)},
                   {"controls", controls},
                   {"choices", Choices(engine, record)},

@@ -27,7 +27,7 @@ struct Selection {
 nlohmann::json StateJson(RykDebugDialog::Engine& engine, const RykHwDb::HwDb& design, ChainRecords& chains,
                          const Selection& selection);
 
-// The cable catalogue as the dialog offers it: the types a command can name.
-nlohmann::json CableChoicesJson(RykDebugDialog::Engine& engine);
+// The cable catalogue, as `cables --json` lists it.
+nlohmann::json CableCatalogueJson(RykDebugDialog::Engine& engine);
 
 }  // namespace rykdbg::ui

@@ -3,10 +3,8 @@
 #include <unordered_map>
 
 #include "Arguments.h"
-#include "Output.h"
+#include "Documents.h"
 #include "Words.h"
-#include "ui/BscanPort.h"
-#include "ui/ReadStopJson.h"
 
 namespace rykdbg::ui {
 
@@ -22,30 +20,31 @@ struct Change {
     ChangeResult& result;
 
     RykDebugDialog::ProcessorInfoImp& Record() { return *engine.imp->current; }
+    bool Taken() const { return result.error.is_null(); }
 };
 
-void RefuseValue(Change& change, const std::string& text) {
-    change.result.taken = false;
-    change.result.source = "tool";
-    change.result.text = text;
-}
+void RefuseValue(Change& change, const std::string& text) { change.result.error = ToolErrorJson(text); }
 
-// The library's answer to one setter; a refusal carries its error text, or
-// `fallback` where the library sets none.
-void Answered(Change& change, const char* operation, int code, const std::string& fallback = std::string()) {
+// The library's answer to one setter: a refusal carries its error text, and
+// `context`, the tool's words, where the library gives none; a reader's
+// refusal also where it stopped in `read`.
+void Answered(Change& change, const char* operation, int code, const std::string& context = std::string(),
+              const std::string* read = nullptr) {
     change.result.operation = operation;
-    change.result.code = code;
     if (code == 0) return;
     Port::StringBase text;
     change.engine.GetErrorStr(text);
-    change.result.taken = false;
-    change.result.source = "library";
-    change.result.text = WithoutTrailingNewline(Str(text));
-    if (change.result.text.empty()) change.result.text = fallback;
+    RykDebugDialog::ReadStop stop;
+    change.engine.GetReadStop(stop);
+    const bool stoppedThere = read != nullptr && stop.refused && Str(stop.text) == *read;
+    change.result.error = LibraryErrorJson(operation, code, Str(text),
+                                           DocumentText(Str(text)).empty() ? context : std::string(),
+                                           stoppedThere ? &stop : nullptr);
 }
 
-// The value as text as the tool's option checks take it; false (refused)
-// when it is neither a text nor a whole number or the check refuses it.
+// The value as the text a command-line option would take, checked as the tool
+// checks that option; false (refused) when it is neither a text nor a whole
+// number or the check refuses it.
 bool TextValue(Change& change, const json& value, const CLI::Validator& check, std::string& text) {
     if (value.is_string()) {
         text = value.get<std::string>();
@@ -66,24 +65,33 @@ bool TextValue(Change& change, const CLI::Validator& check, std::string& text) {
     return TextValue(change, change.value, check, text);
 }
 
-bool FlagValue(Change& change, bool& flag) {
-    if (!change.value.is_boolean()) {
-        RefuseValue(change, "expected true or false, not " + change.value.dump());
+bool FlagValue(Change& change, const json& value, bool& flag) {
+    if (!value.is_boolean()) {
+        RefuseValue(change, "expected true or false, not " + value.dump());
         return false;
     }
-    flag = change.value.get<bool>();
+    flag = value.get<bool>();
     return true;
 }
 
-// Texts the connect command carries as one word; an empty one is allowed
-// where it clears the setting.
-CLI::Validator Word() { return WordArgument(); }
+// An object with the fields named; false (refused) when it is something else.
+bool ObjectValue(Change& change, std::initializer_list<const char*> fields) {
+    bool complete = change.value.is_object();
+    for (const char* field : fields) complete = complete && change.value.contains(field);
+    if (complete) return true;
+    std::string expected;
+    for (const char* field : fields)
+        expected += std::string(expected.empty() ? "" : ", ") + "\"" + field + "\"";
+    RefuseValue(change, "expected an object with " + expected + ", not " + change.value.dump());
+    return false;
+}
 
 void ChangeConnection(Change& change) {
     std::string word;
     if (!TextValue(change, ConnectionArgument(), word)) return;
     Answered(change, "SetConnectionType", change.engine.SetConnectionType(ConnectionValue(word)),
-             "connection " + word + " is not supported by " + Str(change.Record().name));
+             "connection " + word + " is not supported by " + Str(change.Record().name) +
+                 " (supported: " + Joined(ConnectionWords(change.Record().supportedConnections), " ") + ")");
 }
 
 void ChangeStubType(Change& change) {
@@ -94,7 +102,7 @@ void ChangeStubType(Change& change) {
 
 void ChangeStubSerialPort(Change& change) {
     std::string port;
-    if (!TextValue(change, Word(), port)) return;
+    if (!TextValue(change, WordArgument(), port)) return;
     Answered(change, "SetStubSerialPort", change.engine.SetStubSerialPort(port.c_str()));
 }
 
@@ -125,63 +133,99 @@ void ChangeCableFrequency(Change& change) {
 
 void ChangeCablePort(Change& change) {
     std::string port;
-    if (!TextValue(change, Word(), port)) return;
+    if (!TextValue(change, WordArgument(), port)) return;
     Answered(change, "SetCablePort", change.engine.SetCablePort(port.c_str()));
 }
 
 void ChangeCableEsn(Change& change) {
     std::string esn;
-    if (!TextValue(change, Word(), esn)) return;
+    if (!TextValue(change, WordArgument(), esn)) return;
     Answered(change, "SetCableESN", change.engine.SetCableESN(esn.c_str()));
 }
 
-// {"module": M, "args": [A, ...]}, handed to the library as the plug-in
-// cable's option string, which its reader reads.
+// {"moduleName": M, "moduleArgs": [A, ...]}, the cable record's shape, handed
+// to the library as the plug-in cable's option string, which its reader reads.
 void ChangePluginOptions(Change& change) {
-    const json& value = change.value;
-    if (!value.is_object() || !value.value("module", json()).is_string() ||
-        !value.value("args", json::array()).is_array())
-        return RefuseValue(change, "expected {\"module\": text, \"args\": [text, ...]}");
+    if (!ObjectValue(change, {"moduleName", "moduleArgs"})) return;
     std::string module;
-    if (!TextValue(change, value["module"], Word(), module)) return;
+    if (!TextValue(change, change.value["moduleName"], WordArgument(), module)) return;
+    if (!change.value["moduleArgs"].is_array())
+        return RefuseValue(change, "expected \"moduleArgs\": [text, ...]");
     std::string text = "-cable type tolvan_plugin";
     if (!module.empty()) text += " modulename " + module;
-    for (const json& arg : value.value("args", json::array())) {
+    for (const json& arg : change.value["moduleArgs"]) {
         std::string word;
-        if (!TextValue(change, arg, Word(), word)) return;
+        if (!TextValue(change, arg, WordArgument(), word)) return;
         if (!word.empty()) text += " modulearg " + word;
     }
-    Answered(change, "SetPluginCableOptions", change.engine.SetPluginCableOptions(text.c_str()));
-    if (!change.result.taken) change.result.readStop = LastReadStopJson(change.engine, text);
+    Answered(change, "SetPluginCableOptions", change.engine.SetPluginCableOptions(text.c_str()), "", &text);
 }
 
-// [{"partName": P, "irLength": N, "idcode": C}, ...], numbered from 1 in
-// their order.
+// One device of a chain change: typed as the chain's shape gives it
+// ({"partName", "irLength", "idcode"}), or a boundary-scan description the
+// library reads ({"bsdl": {"name": N, "text": T}}).
+bool ChainDevice(Change& change, const json& given, RykDebugDialog::JtagOption& device) {
+    if (given.is_object() && given.contains("bsdl")) {
+        const json& file = given["bsdl"];
+        if (!file.is_object() || !file.value("name", json()).is_string() ||
+            !file.value("text", json()).is_string()) {
+            RefuseValue(change, "expected \"bsdl\": {\"name\": text, \"text\": text}");
+            return false;
+        }
+        const std::string name = file["name"];
+        const RykDebugDialog::BsdlDevice read =
+            RykDebugDialog::ReadBsdl(file["text"].get<std::string>(), name.c_str());
+        change.result.details["bsdlFiles"].push_back(BsdlFileJson(name, read));
+        if (read.Refused()) {
+            change.result.operation = "ReadBsdl";
+            change.result.error = LibraryErrorJson("ReadBsdl", std::nullopt, Str(read.error.Format()), "");
+            return false;
+        }
+        device = read.device;
+        return true;
+    }
+    if (!given.is_object()) {
+        RefuseValue(change, "expected a device, not " + given.dump());
+        return false;
+    }
+    std::string parts[3];
+    const char* const fields[3] = {"partName", "irLength", "idcode"};
+    for (int i = 0; i < 3; ++i) {
+        if (!TextValue(change, given.value(fields[i], json("")), WordArgument(), parts[i])) return false;
+    }
+    const std::string text = parts[0] + ":" + parts[1] + ":" + parts[2];
+    std::string checked = text;
+    const std::string error = JtagDeviceArgument()(checked);
+    if (!error.empty()) {
+        RefuseValue(change, error);
+        return false;
+    }
+    JtagDeviceValue(text, device);
+    return true;
+}
+
+// The whole chain, devices numbered from 1 in their order.
 void ChangeJtagChain(Change& change) {
     if (!change.value.is_array()) return RefuseValue(change, "expected a list of devices");
-    std::vector<std::string> devices;
-    for (const json& device : change.value) {
-        if (!device.is_object()) return RefuseValue(change, "expected a device, not " + device.dump());
-        std::string parts[3];
-        const char* const fields[3] = {"partName", "irLength", "idcode"};
-        for (int i = 0; i < 3; ++i) {
-            if (!TextValue(change, device.value(fields[i], json("")), Word(), parts[i])) return;
+    std::vector<RykDebugDialog::JtagOption*> chain;
+    for (const json& given : change.value) {
+        RykDebugDialog::JtagOption* device = change.chains.Make();
+        if (!ChainDevice(change, given, *device)) {
+            if (change.result.error["source"] == "tool")
+                change.result.error["text"] = "device " + std::to_string(chain.size() + 1) + ": " +
+                                              change.result.error["text"].get<std::string>();
+            return;
         }
-        const std::string text = parts[0] + ":" + parts[1] + ":" + parts[2];
-        std::string checked = text;
-        const std::string error = JtagDeviceArgument()(checked);
-        if (!error.empty())
-            return RefuseValue(change, "device " + std::to_string(devices.size() + 1) + ": " + error);
-        devices.push_back(text);
+        device->deviceNr = static_cast<signed char>(chain.size() + 1);
+        chain.push_back(device);
     }
-    std::vector<RykDebugDialog::JtagOption*> chain = ChainValue(devices, change.chains);
     Answered(change, "SetJtagChainOptions", change.engine.SetJtagChainOptions(chain));
 }
 
 // The library can only turn the flag on; the store holds it.
 void ChangeCpuJtag(Change& change) {
     bool on = false;
-    if (!FlagValue(change, on)) return;
+    if (!FlagValue(change, change.value, on)) return;
     if (on) return Answered(change, "SetCpuJtag", change.engine.SetCpuJtag());
     change.engine.imp->cpuJtag = 0;
 }
@@ -189,9 +233,9 @@ void ChangeCpuJtag(Change& change) {
 // The library has no setter for the boundary-scan port; the record holds it.
 void ChangeBscanPort(Change& change) {
     int code = 0;
-    if (!change.value.is_string() || !BscanPortFromWord(change.value.get<std::string>(), code))
-        return RefuseValue(change,
-                           change.value.dump() + " is not a boundary-scan port (USER1, USER2, USER3, USER4)");
+    if (!change.value.is_string() || !BscanFromWord(change.value.get<std::string>(), code))
+        return RefuseValue(change, change.value.dump() + " is not a boundary-scan port (" +
+                                       Joined(BscanWordList(), ", ") + ")");
     change.Record().bscanPort = code;
 }
 
@@ -203,42 +247,45 @@ void ChangeDebugDevice(Change& change) {
 
 // {"start": A, "size": N}
 void ChangeRomWindow(Change& change) {
-    const json& value = change.value;
-    if (!value.is_object()) return RefuseValue(change, "expected {\"start\": address, \"size\": number}");
+    if (!ObjectValue(change, {"start", "size"})) return;
     std::string start;
     std::string size;
-    if (!TextValue(change, value.value("start", json("")), NumberArgument(), start) ||
-        !TextValue(change, value.value("size", json("")), NumberArgument(), size))
+    if (!TextValue(change, change.value["start"], NumberArgument(), start) ||
+        !TextValue(change, change.value["size"], NumberArgument(), size))
         return;
     Answered(change, "SetROMem", change.engine.SetROMem(NumberValue(start), NumberValue(size)));
 }
 
 void ChangeSimConfigFile(Change& change) {
     std::string file;
-    if (!TextValue(change, Word(), file)) return;
+    if (!TextValue(change, WordArgument(), file)) return;
     Answered(change, "SetPPCSimConfigFile", change.engine.SetPPCSimConfigFile(file.c_str()));
 }
 
-// The library has no setters for the simulator's and virtual platform's IPC
-// address and configuration; the record holds them.
-void ChangeIpcHost(Change& change) {
+// {"host": H, "port": P}: the library has no setter for the simulator's and
+// the virtual platform's IPC address; the record holds it.
+void ChangeIpcAddress(Change& change) {
+    if (!ObjectValue(change, {"host", "port"})) return;
     std::string host;
-    if (!TextValue(change, Word(), host)) return;
-    change.Record().ipcHost = host.c_str();
-}
-
-void ChangeIpcPort(Change& change) {
     std::string port;
-    if (!TextValue(change, NumberArgument(), port)) return;
+    if (!TextValue(change, change.value["host"], WordArgument(), host) ||
+        !TextValue(change, change.value["port"], NumberArgument(), port))
+        return;
+    change.Record().ipcHost = host.c_str();
     change.Record().ipcPort = static_cast<int>(NumberValue(port));
 }
 
-// The reader knows the configuration only as "-config cycle_approximate".
-void ChangeVpCycleApproximate(Change& change) {
-    bool on = false;
-    if (!FlagValue(change, on)) return;
-    change.Record().vpConfig = on ? 1 : 0;
-    change.Record().vpCycleApproximate = on ? 1 : 0;
+// {"config": B, "cycleApproximate": B}: the virtual platform's configuration,
+// which the record holds.
+void ChangeVpConfig(Change& change) {
+    if (!ObjectValue(change, {"config", "cycleApproximate"})) return;
+    bool config = false;
+    bool cycleApproximate = false;
+    if (!FlagValue(change, change.value["config"], config) ||
+        !FlagValue(change, change.value["cycleApproximate"], cycleApproximate))
+        return;
+    change.Record().vpConfig = config ? 1 : 0;
+    change.Record().vpCycleApproximate = cycleApproximate ? 1 : 0;
 }
 
 // "default" or a base: the whole map moves there. A refused base leaves the
@@ -255,7 +302,7 @@ void ChangeDebugAddressMap(Change& change) {
     } else {
         Answered(change, "SetDebugAddressMap", change.engine.SetDebugAddressMap(NumberValue(base)));
     }
-    if (change.result.taken) return;
+    if (change.Taken()) return;
     record.debugAddressMap = before.debugAddressMap;
     record.icacheStartAdr = before.icacheStartAdr;
     record.itagStartAdr = before.itagStartAdr;
@@ -265,41 +312,29 @@ void ChangeDebugAddressMap(Change& change) {
     record.tlbStartAdr = before.tlbStartAdr;
 }
 
-struct ChangeRow {
-    const char* key;
-    void (*apply)(Change&);
-};
-
-const ChangeRow kChanges[] = {
-    {"connection", ChangeConnection},
-    {"stubType", ChangeStubType},
-    {"stubSerialPort", ChangeStubSerialPort},
-    {"stubBaudRate", ChangeStubBaudRate},
-    {"stubTimeout", ChangeStubTimeout},
-    {"cableType", ChangeCableType},
-    {"cableFrequency", ChangeCableFrequency},
-    {"cablePort", ChangeCablePort},
-    {"cableEsn", ChangeCableEsn},
-    {"pluginCableOptions", ChangePluginOptions},
-    {"jtagChain", ChangeJtagChain},
-    {"cpuJtag", ChangeCpuJtag},
-    {"bscanPort", ChangeBscanPort},
-    {"debugDevice", ChangeDebugDevice},
-    {"romWindow", ChangeRomWindow},
-    {"ppcSimConfigFile", ChangeSimConfigFile},
-    {"ipcHost", ChangeIpcHost},
-    {"ipcPort", ChangeIpcPort},
-    {"vpCycleApproximate", ChangeVpCycleApproximate},
-    {"debugAddressMap", ChangeDebugAddressMap},
-};
-
-const std::unordered_map<std::string, const ChangeRow*>& ChangesByKey() {
-    static const std::unordered_map<std::string, const ChangeRow*> rows = [] {
-        std::unordered_map<std::string, const ChangeRow*> byKey;
-        for (const ChangeRow& row : kChanges) byKey[row.key] = &row;
-        return byKey;
-    }();
-    return rows;
+const std::unordered_map<std::string, void (*)(Change&)>& Changes() {
+    static const std::unordered_map<std::string, void (*)(Change&)> changes = {
+        {"connection", ChangeConnection},
+        {"stubType", ChangeStubType},
+        {"stubSerialPort", ChangeStubSerialPort},
+        {"stubBaudRate", ChangeStubBaudRate},
+        {"stubTimeout", ChangeStubTimeout},
+        {"cableType", ChangeCableType},
+        {"cableFrequency", ChangeCableFrequency},
+        {"cablePort", ChangeCablePort},
+        {"cableEsn", ChangeCableEsn},
+        {"pluginCableOptions", ChangePluginOptions},
+        {"bscanPort", ChangeBscanPort},
+        {"jtagChain", ChangeJtagChain},
+        {"cpuJtag", ChangeCpuJtag},
+        {"debugDevice", ChangeDebugDevice},
+        {"romWindow", ChangeRomWindow},
+        {"ppcSimConfigFile", ChangeSimConfigFile},
+        {"ipcAddress", ChangeIpcAddress},
+        {"vpConfig", ChangeVpConfig},
+        {"debugAddressMap", ChangeDebugAddressMap},
+    };
+    return changes;
 }
 
 }  // namespace
@@ -308,39 +343,25 @@ ChangeResult ApplyChange(Engine& engine, ChainRecords& chains, const std::string
     ChangeResult result;
     result.key = key;
     Change change{engine, chains, value, result};
-    const auto row = ChangesByKey().find(key);
-    if (row == ChangesByKey().end()) {
+    const auto apply = Changes().find(key);
+    if (apply == Changes().end()) {
         RefuseValue(change, "the dialog has no setting " + key);
     } else if (engine.imp->current == nullptr) {
         RefuseValue(change, "no processor selected");
     } else {
         // A refusal's text is its own, not one left by an earlier call.
         engine.SetErrorStr("");
-        row->second->apply(change);
+        apply->second(change);
     }
     return result;
 }
 
 json ChangeResultJson(const ChangeResult& result) {
-    json document = {{"key", result.key}, {"taken", result.taken}};
+    json document = {{"key", result.key}, {"taken", result.error.is_null()}};
     if (!result.operation.empty()) document["operation"] = result.operation;
-    if (result.taken) return document;
-    document["error"] = {{"source", result.source}, {"text", result.text}};
-    if (result.source == "library") {
-        document["error"]["operation"] = result.operation;
-        document["error"]["code"] = result.code;
-    }
-    if (!result.readStop.is_null()) document["error"]["readStop"] = result.readStop;
+    if (!result.error.is_null()) document["error"] = result.error;
+    for (auto& item : result.details.items()) document[item.key()] = item.value();
     return document;
-}
-
-const std::vector<std::string>& ChangeKeys() {
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> list;
-        for (const ChangeRow& row : kChanges) list.emplace_back(row.key);
-        return list;
-    }();
-    return keys;
 }
 
 }  // namespace rykdbg::ui

@@ -9,28 +9,21 @@
 
 namespace rykdbg::ui {
 
-// What became of one change the dialog asked for: taken, or refused by the
-// library (its operation and error text) or by the tool (a value it cannot
-// hand to the library).
+// What became of one change the dialog asked for.
 struct ChangeResult {
     std::string key;
-    bool taken = true;
-    std::string source;     // "library" or "tool" when refused
-    std::string operation;  // the library call, when it was the library
-    int code = 0;           // its result
-    std::string text;
-    nlohmann::json readStop;  // where the library's reader stopped, when it read the value
+    std::string operation;   // the library call that took or refused it
+    nlohmann::json error;    // null when taken; else the library's or the tool's refusal
+    nlohmann::json details;  // more the page shows beside the field (BSDL files read)
 };
 
-// Applies the change of the setting `key` (a settings key of the state
-// document) to the selected processor through the library's setters. Chain
-// devices the change creates become `chains`'.
+// Applies the change of the setting `key` (a key of the state's settings) to
+// the selected processor through the library's setters; a value the library
+// cannot be handed is refused by the tool. Chain devices the change creates
+// become `chains`'.
 ChangeResult ApplyChange(RykDebugDialog::Engine& engine, ChainRecords& chains, const std::string& key,
                          const nlohmann::json& value);
 
 nlohmann::json ChangeResultJson(const ChangeResult& result);
-
-// The keys ApplyChange knows, in the order the dialog shows them.
-const std::vector<std::string>& ChangeKeys();
 
 }  // namespace rykdbg::ui

@@ -89,8 +89,7 @@
   }
 
   function setting(key) {
-    return (state.settings && state.settings[key]) || (state.recordSettings && state.recordSettings[key]) ||
-      { state: "not applicable", value: null };
+    return state.settings[key] || { state: "not applicable" };
   }
 
   function applies(key) {
@@ -116,12 +115,13 @@
   }
 
   // A refusal as the page shows it: the library's text (or the tool's), and
-  // where the reader stopped.
+  // where the library's reader stopped, when it read something.
   function refusal(error) {
     const parts = [];
     const text = [error.context, error.text].filter(Boolean).join(": ");
     if (text) parts.push(element("span", { text }));
-    if (error.readStop) parts.push(...caret(error.readStop));
+    if (error.input !== undefined)
+      parts.push(...caret({ text: error.input, position: error.position, length: error.length, reason: error.reason }));
     return parts;
   }
 
@@ -205,22 +205,32 @@
     select.value = word;
   }
 
+  // The text a control shows of its setting's value (or part of it).
   function controlText(key, part) {
+    // The cable record holds the plug-in's module and arguments apart.
+    if (key === "pluginCableOptions") return part === "moduleName" ? state.cable.moduleName : state.cable.moduleArgs.join(" ");
     const { value } = setting(key);
-    if (value === null || value === undefined) {
-      if (key === "pluginCableOptions") return pluginText(part);
-      return "";
-    }
-    if (key === "romWindow") return part === "start" ? hex(value.start) : String(value.size);
-    if (key === "pluginCableOptions") return pluginText(part);
+    if (value === undefined || value === null) return "";
+    if (part) return String(value[part]);
     return String(value);
   }
 
-  function pluginText(part) {
-    const cable = state.cable;
-    if (part === "module") return cable.moduleName;
-    const args = Array.isArray(cable.moduleArgs) ? cable.moduleArgs : cable.moduleArgs.split(";");
-    return args.filter(Boolean).join(" ");
+  function isChecked(key) {
+    const { value } = setting(key);
+    return key === "vpConfig" ? Boolean(value && value.cycleApproximate) : value === true;
+  }
+
+  // What a control sends when it changes: its value, or the object its
+  // setting is made of.
+  function changedValue(control) {
+    const key = control.dataset.key;
+    const text = (id) => $(id).value.trim();
+    if (key === "pluginCableOptions") return { moduleName: text("pluginModule"), moduleArgs: text("pluginArgs").split(/\s+/).filter(Boolean) };
+    if (key === "romWindow") return { start: text("romStart"), size: text("romSize") };
+    if (key === "ipcAddress") return { host: text("ipcHost"), port: text("ipcPort") };
+    if (key === "vpConfig") return { config: control.checked, cycleApproximate: control.checked };
+    if (control.type === "checkbox") return control.checked;
+    return control.value.trim();
   }
 
   function renderControls() {
@@ -237,7 +247,7 @@
       control.disabled = !on;
       const label = document.querySelector(`label[for="${control.id}"]`);
       if (label) label.classList.toggle("disabled", !on);
-      if (control.type === "checkbox") control.checked = on && setting(key).value === true;
+      if (control.type === "checkbox") control.checked = on && isChecked(key);
       else if (control.tagName === "SELECT") showChoice(control, on ? setting(key).value : null);
       else showValue(control, on ? controlText(key, control.dataset.part) : "");
     }
@@ -256,10 +266,10 @@
   }
 
   function chainRequest(devices) {
-    return devices.map((device) => ({
+    return devices.map((device) => device.bsdl ? device : ({
       partName: String(device.partName),
       irLength: String(device.irLength),
-      idcode: typeof device.idcode === "number" ? hex(device.idcode) : String(device.idcode),
+      idcode: String(device.idcode),
     }));
   }
 
@@ -307,10 +317,10 @@
         element("td", { text: String(device.deviceNr !== undefined ? device.deviceNr : number) }),
         cell("partName", "Part name", String(device.partName)),
         cell("irLength", "IR length", String(device.irLength)),
-        cell("idcode", "IDCODE", hex(device.idcode)),
+        cell("idcode", "IDCODE", String(device.idcode)),
         element("td", {}, move("Move up", "↑", index - 1), " ", move("Move down", "↓", index + 1), " ", remove)));
     });
-    for (const id of ["new-part", "new-ir", "new-idcode", "add-device"]) $(id).disabled = !on;
+    for (const id of ["new-part", "new-ir", "new-idcode", "add-device", "add-bsdl", "bsdl-file"]) $(id).disabled = !on;
   }
 
   async function addDevice() {
@@ -322,6 +332,16 @@
     }
   }
 
+  // The library reads the description; the page only hands it the file's text.
+  async function addBsdlDevice() {
+    const input = $("bsdl-file");
+    const file = input.files[0];
+    if (!file) return;
+    const text = await file.text();
+    input.value = "";
+    await sendChain(chainDevices().concat([{ bsdl: { name: file.name, text } }]));
+  }
+
   // --- the PowerPC debug address map ----------------------------------------------
 
   const SPACE = 2 ** 32;
@@ -330,6 +350,8 @@
     return parseInt(text, 16);
   }
 
+  // The debug address map as the server gives it: the processor's address
+  // space ("entries": ranges, windows, free stretches) and where the map lies.
   function renderMap() {
     const map = state.addressMap;
     const group = $("map-group");
@@ -340,28 +362,29 @@
     const left = 12;
     const width = 696;
     const at = (value) => left + (value / SPACE) * width;
+    const ranges = map.entries.filter((entry) => entry.kind === "range");
+    const windows = map.entries.filter((entry) => entry.kind === "window");
 
     const refused = map.refused;
-    const base = refused ? address(refused.base) : map.base !== null ? address(map.base) : null;
-    const size = address(map.mapSize);
+    const placedMap = map.debugAddressMap;
+    const base = placedMap ? address(placedMap.base) : null;
+    const high = placedMap ? address(placedMap.high) : null;
     const summary = $("map-summary");
     summary.classList.toggle("conflict", Boolean(refused));
     if (!map.applies) summary.textContent = "The debug address map does not apply to this connection.";
     else if (refused) {
-      const hit = map.ranges.concat(map.windows).filter((entry) => entry.conflict).map((entry) => entry.name);
+      const hit = map.entries.filter((entry) => entry.conflict).map((entry) => entry.name);
       summary.textContent = `Refused at ${refused.base}: the map would overlap ${hit.join(", ") || "the design"}.`;
-    }
-    else if (base !== null) summary.textContent = `Placed at ${hex(base)}–${hex(base + size - 1)}: six 64 KiB windows.`;
+    } else if (placedMap) summary.textContent = `Placed at ${placedMap.base}–${placedMap.high}: six 64 KiB windows.`;
     else summary.textContent = "Not placed: the command carries no debug windows.";
 
     // The whole 32-bit address space.
     picture.append(svg("text", { x: left, y: 14 }, "32-bit address space"));
     picture.append(svg("rect", { class: "lane", x: left, y: 20, width, height: 26, rx: 3 }));
-    for (const range of map.ranges) {
+    for (const range of ranges) {
       const low = address(range.low);
-      const high = address(range.high);
       const rect = svg("rect", { class: range.conflict ? "conflict" : "range", x: at(low), y: 22,
-        width: Math.max(2, at(high + 1) - at(low)), height: 22 });
+        width: Math.max(2, at(address(range.high) + 1) - at(low)), height: 22 });
       rect.append(svg("title", {}, `${range.name} ${range.low}–${range.high}${range.conflict ? " (conflict)" : ""}`));
       picture.append(rect);
     }
@@ -375,32 +398,33 @@
       return;
     }
     const marker = svg("rect", { class: refused ? "conflict" : "window", x: at(base) - 2, y: 16, width: 4, height: 34 });
-    marker.append(svg("title", {}, `debug address map ${hex(base)}–${hex(base + size - 1)}`));
+    marker.append(svg("title", {}, `debug address map ${placedMap.base}–${placedMap.high}`));
     picture.append(marker);
 
     // The stretch around the map, with the six windows.
+    const size = high - base + 1;
     const zoomLow = Math.max(0, base - size / 2);
     const zoomHigh = zoomLow + size * 2;
     const zoomAt = (value) => left + ((Math.min(Math.max(value, zoomLow), zoomHigh) - zoomLow) / (zoomHigh - zoomLow)) * width;
     picture.append(svg("path", { class: "guide", d: `M ${at(base)} 50 L ${left} 96 M ${at(base)} 50 L ${left + width} 96` }));
     picture.append(svg("rect", { class: "lane", x: left, y: 96, width, height: 48, rx: 3 }));
-    for (const range of map.ranges) {
+    for (const range of ranges) {
       const low = address(range.low);
-      const high = address(range.high) + 1;
-      if (high <= zoomLow || low >= zoomHigh) continue;
+      const end = address(range.high) + 1;
+      if (end <= zoomLow || low >= zoomHigh) continue;
       const x = zoomAt(low);
-      const w = Math.max(2, zoomAt(high) - x);
+      const w = Math.max(2, zoomAt(end) - x);
       const rect = svg("rect", { class: range.conflict ? "conflict" : "range", x, y: 98, width: w, height: 14 });
       rect.append(svg("title", {}, `${range.name} ${range.low}–${range.high}`));
       picture.append(rect);
       if (w > 40) picture.append(svg("text", { class: range.conflict ? "label-conflict" : "", x: x + 4, y: 124 },
         range.conflict ? `conflict: ${range.name}` : range.name));
     }
-    for (const window of map.windows) {
-      const low = address(window.low);
-      const x = zoomAt(low);
+    for (const window of windows) {
+      const x = zoomAt(address(window.low));
       const w = Math.max(2, zoomAt(address(window.high) + 1) - x);
-      const rect = svg("rect", { class: window.conflict || refused ? "conflict" : "window", x: x + 1, y: 128, width: Math.max(1, w - 2), height: 14, "fill-opacity": refused ? "0.55" : "1" });
+      const rect = svg("rect", { class: window.conflict || refused ? "conflict" : "window", x: x + 1, y: 128,
+        width: Math.max(1, w - 2), height: 14, "fill-opacity": refused ? "0.55" : "1" });
       rect.append(svg("title", {}, `${window.name} window ${window.low}–${window.high}`));
       picture.append(rect);
       picture.append(svg("text", { x: x + w / 2, y: 160, "text-anchor": "middle" }, window.name));
@@ -412,13 +436,11 @@
   }
 
   function renderMapTable(map) {
-    const entries = map.ranges.map((range) => Object.assign({ kind: "range" }, range))
-      .concat(map.windows.map((window) => Object.assign({ kind: map.refused ? "window (refused)" : "window" }, window)));
-    entries.sort((a, b) => address(a.low) - address(b.low));
-    $("map-rows").replaceChildren(...entries.map((entry) =>
+    const shown = map.entries.filter((entry) => entry.kind !== "free");
+    $("map-rows").replaceChildren(...shown.map((entry) =>
       element("tr", { class: entry.conflict ? "conflict" : "" },
         element("td", { text: entry.name + (entry.conflict ? " (conflict)" : "") }),
-        element("td", { text: entry.kind }),
+        element("td", { text: entry.kind === "window" && map.refused ? "window (refused)" : entry.kind }),
         element("td", { text: entry.low }),
         element("td", { text: entry.high }))));
     const on = map.applies;
@@ -430,7 +452,7 @@
   function renderProbes() {
     const isocm = setting("isocm");
     $("isocm").textContent = isocm.state === "set"
-      ? `${hex(isocm.value.start)}, ${isocm.value.size} bytes, DCR base ${hex(isocm.value.dcrBase)}` : isocm.state;
+      ? `${isocm.value.start}, ${isocm.value.size} bytes, DCR base ${isocm.value.dcrBase}` : isocm.state;
     const fpu = setting("fpu");
     $("fpu").textContent = fpu.state === "set" ? fpu.value : fpu.state;
   }
@@ -469,7 +491,14 @@
     }
     for (const [key, text] of Object.entries(state.fieldWarnings || {})) showProblem(key, [text], true);
     for (const result of state.results || []) {
-      if (!result.taken) showProblem(result.key, refusal(result.error));
+      if (!result.taken) {
+        showProblem(result.key, refusal(result.error));
+        continue;
+      }
+      // What the library noted on a BSDL file it read.
+      const notes = (result.bsdlFiles || []).flatMap((file) =>
+        file.warnings.map((warning) => `${file.file}:${warning.line}: ${warning.text}`));
+      if (notes.length) showProblem(result.key, [notes.join("\n")], true);
     }
   }
 
@@ -499,15 +528,12 @@
     for (const control of document.querySelectorAll("#dialog [data-key]")) {
       const key = control.dataset.key;
       control.addEventListener("change", () => {
-        if (!state) return;
-        if (control.type === "checkbox") return change(key, control.checked);
-        if (key === "pluginCableOptions")
-          return change(key, { module: $("pluginModule").value.trim(), args: $("pluginArgs").value.trim().split(/\s+/).filter(Boolean) });
-        if (key === "romWindow") return change(key, { start: $("romStart").value.trim(), size: $("romSize").value.trim() });
-        return change(key, control.value.trim());
+        if (state) change(key, changedValue(control));
       });
     }
     $("add-device").addEventListener("click", addDevice);
+    $("add-bsdl").addEventListener("click", () => $("bsdl-file").click());
+    $("bsdl-file").addEventListener("change", addBsdlDevice);
     for (const id of ["new-part", "new-ir", "new-idcode"])
       $(id).addEventListener("keydown", (event) => { if (event.key === "Enter") { event.preventDefault(); addDevice(); } });
     $("map-place").addEventListener("click", () => change("debugAddressMap", $("map-base").value.trim()));

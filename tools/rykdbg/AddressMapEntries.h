@@ -1,0 +1,30 @@
+#pragma once
+
+#include <RykDebugDialog/RykDebugDialog.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rykdbg {
+
+// The size of the PowerPC debug address map: six windows of 64 KiB.
+constexpr unsigned long long kDebugMapSize = 0x60000;
+
+// One stretch of a processor's address space.
+struct AddressEntry {
+    unsigned long long low;
+    unsigned long long high;
+    std::string kind;  // "range", "window" or "free"
+    std::string name;  // the range's owner or the window's name
+    bool conflict = false;
+};
+
+// The selected processor's 32-bit address space in address order: its ranges
+// from the design, the debug windows and the free stretches between. The
+// windows are those placed; with `refusedBase`, the six where they would lie
+// at that base, the ranges they hit and those past the end marked as conflicts.
+std::vector<AddressEntry> AddressMapEntries(RykDebugDialog::Engine& engine, const RykHwDb::HwDb& design,
+                                            const std::optional<unsigned>& refusedBase);
+
+}  // namespace rykdbg
