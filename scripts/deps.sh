@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, if any are missing.
-# Usage: scripts/deps.sh [--fuzz] [--bench]
+# Usage: scripts/deps.sh [--fuzz] [--bench] [--ui]
 #   --fuzz adds clang and its fuzzing runtime; --bench adds valgrind, which
-#   bench/ratios.sh counts instructions with.
+#   bench/ratios.sh counts instructions with; --ui adds Chromium, ChromeDriver
+#   and Selenium for the dialog's browser tests.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ make pkg-config libboost-dev libgtest-dev libgmock-dev
-          libbenchmark-dev nlohmann-json3-dev libcli11-dev python3-jsonschema help2man)
+          libbenchmark-dev nlohmann-json3-dev libcli11-dev libcpp-httplib-dev python3-jsonschema help2man)
 for option in "$@"; do
   case $option in
     --fuzz) packages+=(clang libclang-rt-dev) ;;
     --bench) packages+=(valgrind) ;;
+    --ui) packages+=(chromium chromium-driver python3-selenium) ;;
   esac
 done
 

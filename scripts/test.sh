@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite.
 #   scripts/test.sh            developer build (warnings as errors) and ctest
-#   scripts/test.sh --all      also the suite under AddressSanitizer + UBSan, and the fuzzers
+#   scripts/test.sh --all      also the dialog's tests in headless Chromium, the suite under
+#                              AddressSanitizer + UBSan, and the fuzzers
 # With CI=true, --all is the default. JOBS=N bounds the parallel build and test
 # jobs (default: every core). The last line sums up every suite run:
 #   tests: N passed, F failed, K skipped
@@ -11,7 +12,9 @@ cd "$(dirname "$0")/.."
 all=false
 [[ "${CI:-}" == "true" || "${1:-}" == "--all" ]] && all=true
 
-if $all; then scripts/deps.sh --fuzz; else scripts/deps.sh; fi
+if $all; then scripts/deps.sh --fuzz --ui; else scripts/deps.sh; fi
+browser=OFF
+$all && browser=ON
 
 jobs=${JOBS:-$(nproc)}
 if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
@@ -26,8 +29,9 @@ trap 'rm -f "$log"' EXIT
 summary_line() { echo "tests: ${passed} passed, ${failed} failed, ${skipped} skipped"; }
 run_preset() {
   local preset=$1
+  shift
   echo "== ${preset}: configure and build" >&2
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== ${preset}: test" >&2
   local rc=0
@@ -47,7 +51,7 @@ run_preset() {
   [[ $rc -eq 0 ]] || { summary_line; exit "$rc"; }
 }
 
-run_preset dev
+run_preset dev "-DRYKDBG_BROWSER_TESTS=${browser}"
 if $all; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 run_preset sanitize
   if [[ -x fuzz/run-fuzzers.sh ]] && command -v clang++ >/dev/null; then
