@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "ToolRun.h"
 #include "UiProcess.h"
@@ -47,6 +53,63 @@ TEST(UiCommand, ABadDesignIsRefusedBeforeAnythingIsServed) {
     EXPECT_EQ(ui.Url(), "");
     EXPECT_EQ(ui.Stop(), 1);
     EXPECT_NE(ui.Errors().find("no_such_design.json"), std::string::npos) << ui.Errors();
+}
+
+// Stands in for xdg-open on PATH: notes the argument it was given and the
+// file it names.
+class FakeOpener : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "rykdbg-opener-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        bin_ = pattern;
+        std::ofstream script(bin_ / "xdg-open");
+        script << "#!/bin/sh\n"
+               << "printf '%s\\n' \"$1\" > '" << (bin_ / "argument").string() << ".tmp'\n"
+               << "stat -c %a \"${1#file://}\" >> '" << (bin_ / "argument").string() << ".tmp'\n"
+               << "cat \"${1#file://}\" >> '" << (bin_ / "argument").string() << ".tmp'\n"
+               << "mv '" << (bin_ / "argument").string() << ".tmp' '" << (bin_ / "argument").string()
+               << "'\n";
+        script.close();
+        std::filesystem::permissions(bin_ / "xdg-open", std::filesystem::perms::owner_all);
+        path_ = std::getenv("PATH");
+        setenv("PATH", (bin_.string() + ":" + path_).c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", path_.c_str(), 1);
+        std::filesystem::remove_all(bin_);
+    }
+
+    // What the stand-in noted, once it has run.
+    std::string Noted() {
+        for (int i = 0; i < 200 && !std::filesystem::exists(bin_ / "argument"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::ifstream in(bin_ / "argument");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path bin_;
+    std::string path_;
+};
+
+TEST_F(FakeOpener, OpensThePageThroughAPrivateFileSoTheTokenStaysOffCommandLines) {
+    UiProcess ui({}, {}, true);
+    ASSERT_FALSE(ui.Url().empty()) << ui.Errors();
+    const std::string noted = Noted();
+    std::istringstream lines(noted);
+    std::string argument;
+    std::string mode;
+    std::getline(lines, argument);
+    std::getline(lines, mode);
+    EXPECT_EQ(argument.rfind("file:///", 0), 0u) << noted;
+    EXPECT_EQ(argument.find(ui.Prefix().substr(1, 32)), std::string::npos)
+        << "the token is on xdg-open's command line";
+    EXPECT_EQ(mode, "600");
+    EXPECT_NE(noted.find(ui.Url()), std::string::npos) << "the file does not lead to the page: " << noted;
+    EXPECT_EQ(ui.Stop(), 0);
+    EXPECT_FALSE(std::filesystem::exists(argument.substr(7))) << "the file outlived the server";
 }
 
 TEST(UiCommand, HelpNamesItsOptions) {

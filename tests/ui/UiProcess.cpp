@@ -30,7 +30,8 @@ std::string FirstLine(int fd) {
 
 }  // namespace
 
-UiProcess::UiProcess(const std::vector<std::string>& global, const std::vector<std::string>& options) {
+UiProcess::UiProcess(const std::vector<std::string>& global, const std::vector<std::string>& options,
+                     bool openBrowser) {
     std::string pattern = (std::filesystem::temp_directory_path() / "rykdbg-ui-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     workDir_ = pattern;
@@ -39,7 +40,7 @@ UiProcess::UiProcess(const std::vector<std::string>& global, const std::vector<s
     std::vector<std::string> args = {RYKDBG_TOOL_PATH, "-C", workDir_.string()};
     args.insert(args.end(), global.begin(), global.end());
     args.push_back("ui");
-    args.push_back("--no-open");
+    if (!openBrowser) args.push_back("--no-open");
     args.insert(args.end(), options.begin(), options.end());
 
     int out[2];

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-// One `rykdbg ... ui --no-open` in a fresh working directory (-C), serving
-// on a free port until it is stopped with SIGTERM.
+// One `rykdbg ... ui` in a fresh working directory (-C), serving on a free
+// port until it is stopped with SIGTERM.
 class UiProcess {
 public:
-    // `global` goes before `ui`, `options` after it.
+    // `global` goes before `ui`, `options` after it; --no-open unless `openBrowser`.
     explicit UiProcess(const std::vector<std::string>& global = {},
-                       const std::vector<std::string>& options = {});
+                       const std::vector<std::string>& options = {}, bool openBrowser = false);
     ~UiProcess();
     UiProcess(const UiProcess&) = delete;
     UiProcess& operator=(const UiProcess&) = delete;
