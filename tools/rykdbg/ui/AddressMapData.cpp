@@ -10,9 +10,12 @@ using RykDebugDialog::Engine;
 using json = nlohmann::json;
 
 json AddressMapJson(Engine& engine, const RykHwDb::HwDb& design,
-                    const std::optional<RefusedMapBase>& refused) {
+                    const std::optional<RefusedMapBase>& refusedBase) {
     unsigned base = 0;
     const Engine::ReturnType state = engine.GetDebugAddressMap(base);
+    // Where the map does not apply, a base refused before is no longer drawn.
+    const std::optional<RefusedMapBase> refused =
+        state == Engine::RET_NOT_APPLICABLE ? std::nullopt : refusedBase;
     const bool placed = !refused && state == Engine::RET_OK;
     const unsigned long long low = refused ? refused->base : base;
     json entries = json::array();

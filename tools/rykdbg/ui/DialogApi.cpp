@@ -3,7 +3,6 @@
 #include <Port/MsgMan.h>
 #include <sys/stat.h>
 
-#include "Arguments.h"
 #include "Documents.h"
 #include "Words.h"
 #include "ui/SettingChanges.h"
@@ -27,11 +26,6 @@ json LibraryError(RykDebugDialog::Engine& engine, const char* operation, int cod
     engine.GetReadStop(stop);
     const bool stoppedThere = stop.refused && (read == nullptr || Str(stop.text) == *read);
     return LibraryErrorJson(operation, code, Str(text), context, stoppedThere ? &stop : nullptr);
-}
-
-// A value as the tool's option checks took it.
-std::string ValueText(const json& value) {
-    return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
 }  // namespace
@@ -147,18 +141,19 @@ Reply DialogApi::Change(const json& body) {
     const json changes = body.value("changes", json());
     if (!changes.is_array())
         return ToolError(400, "expected \"changes\": [{\"key\": ..., \"value\": ...}, ...]");
-    json results = json::array();
     for (const json& change : changes) {
         if (!change.is_object() || !change.value("key", json()).is_string() || !change.contains("value"))
             return ToolError(400, "expected a change {\"key\": ..., \"value\": ...}, not " + change.dump());
+    }
+    json results = json::array();
+    for (const json& change : changes) {
         const std::string key = change["key"];
         const ChangeResult result = ApplyChange(design_.engine, *chains_, key, change["value"]);
         if (key == "debugAddressMap") {
             selection_.refusedMapBase.reset();
-            // A refused base is drawn where it would lie, unless it was not even aligned.
-            const unsigned base = NumberValue(ValueText(change["value"]));
-            if (!result.error.is_null() && result.operation == "SetDebugAddressMap" && (base & 0xFFFFu) == 0)
-                selection_.refusedMapBase = RefusedMapBase{base, result.error.value("text", "")};
+            if (result.refusedMapBase)
+                selection_.refusedMapBase =
+                    RefusedMapBase{*result.refusedMapBase, result.error.value("text", "")};
         }
         results.push_back(ChangeResultJson(result));
     }

@@ -300,7 +300,10 @@ void ChangeDebugAddressMap(Change& change) {
         Answered(change, "SetDefaultDebugAddressMap", change.engine.SetDefaultDebugAddressMap(),
                  "no free base for the debug address map of " + Str(record.name));
     } else {
-        Answered(change, "SetDebugAddressMap", change.engine.SetDebugAddressMap(NumberValue(base)));
+        const unsigned address = NumberValue(base);
+        Answered(change, "SetDebugAddressMap", change.engine.SetDebugAddressMap(address));
+        // A base that is not even aligned lies nowhere.
+        if (!change.Taken() && (address & 0xFFFFu) == 0) change.result.refusedMapBase = address;
     }
     if (change.Taken()) return;
     record.debugAddressMap = before.debugAddressMap;

@@ -3,6 +3,7 @@
 #include <RykDebugDialog/RykDebugDialog.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "ChainRecords.h"
@@ -15,6 +16,8 @@ struct ChangeResult {
     std::string operation;   // the library call that took or refused it
     nlohmann::json error;    // null when taken; else the library's or the tool's refusal
     nlohmann::json details;  // more the page shows beside the field (BSDL files read)
+    // A map base the library refused for a conflict, to be drawn where it would lie.
+    std::optional<unsigned> refusedMapBase;
 };
 
 // Applies the change of the setting `key` (a key of the state's settings) to
