@@ -1,5 +1,6 @@
 #include "ui/SettingChanges.h"
 
+#include <functional>
 #include <unordered_map>
 
 #include "Arguments.h"
@@ -86,6 +87,44 @@ bool ObjectValue(Change& change, std::initializer_list<const char*> fields) {
     return false;
 }
 
+// A setting given as one value, which the tool checks as it checks the
+// command-line option for it before the library's setter gets it.
+struct ValueSetter {
+    const char* key;
+    CLI::Validator (*check)();
+    const char* operation;
+    int (*set)(Engine& engine, const std::string& text);
+};
+
+const ValueSetter kValueSetters[] = {
+    {"stubType", StubArgument, "SetStubType",
+     [](Engine& e, const std::string& t) { return e.SetStubType(StubValue(t)); }},
+    {"stubSerialPort", WordArgument, "SetStubSerialPort",
+     [](Engine& e, const std::string& t) { return e.SetStubSerialPort(t.c_str()); }},
+    {"stubBaudRate", NumberArgument, "SetStubBaudrate",
+     [](Engine& e, const std::string& t) { return e.SetStubBaudrate(static_cast<int>(NumberValue(t))); }},
+    {"cableType", CableArgument, "SetCableType",
+     [](Engine& e, const std::string& t) { return e.SetCableType(CableValue(t)); }},
+    {"cableFrequency", NumberArgument, "SetCableSpeed",
+     [](Engine& e, const std::string& t) { return e.SetCableSpeed(NumberValue(t)); }},
+    {"cablePort", WordArgument, "SetCablePort",
+     [](Engine& e, const std::string& t) { return e.SetCablePort(t.c_str()); }},
+    {"cableEsn", WordArgument, "SetCableESN",
+     [](Engine& e, const std::string& t) { return e.SetCableESN(t.c_str()); }},
+    {"debugDevice", NumberArgument, "SetDebugDevice",
+     [](Engine& e, const std::string& t) { return e.SetDebugDevice(static_cast<int>(NumberValue(t))); }},
+    {"ppcSimConfigFile", WordArgument, "SetPPCSimConfigFile",
+     [](Engine& e, const std::string& t) { return e.SetPPCSimConfigFile(t.c_str()); }},
+};
+
+void ChangeValue(Change& change, const ValueSetter& setter) {
+    std::string text;
+    if (!TextValue(change, setter.check(), text)) return;
+    Answered(change, setter.operation, setter.set(change.engine, text));
+}
+
+// The library refuses a connection the processor lacks without a text; the
+// tool names what it supports.
 void ChangeConnection(Change& change) {
     std::string word;
     if (!TextValue(change, ConnectionArgument(), word)) return;
@@ -94,53 +133,11 @@ void ChangeConnection(Change& change) {
                  " (supported: " + Joined(ConnectionWords(change.Record().supportedConnections), " ") + ")");
 }
 
-void ChangeStubType(Change& change) {
-    std::string word;
-    if (!TextValue(change, StubArgument(), word)) return;
-    Answered(change, "SetStubType", change.engine.SetStubType(StubValue(word)));
-}
-
-void ChangeStubSerialPort(Change& change) {
-    std::string port;
-    if (!TextValue(change, WordArgument(), port)) return;
-    Answered(change, "SetStubSerialPort", change.engine.SetStubSerialPort(port.c_str()));
-}
-
-void ChangeStubBaudRate(Change& change) {
-    std::string rate;
-    if (!TextValue(change, NumberArgument(), rate)) return;
-    Answered(change, "SetStubBaudrate", change.engine.SetStubBaudrate(static_cast<int>(NumberValue(rate))));
-}
-
 // The library has no setter for the stub's time-out; the record holds it.
 void ChangeStubTimeout(Change& change) {
     std::string timeout;
     if (!TextValue(change, NumberArgument(), timeout)) return;
     change.Record().stubTimeout = NumberValue(timeout);
-}
-
-void ChangeCableType(Change& change) {
-    std::string word;
-    if (!TextValue(change, CableArgument(), word)) return;
-    Answered(change, "SetCableType", change.engine.SetCableType(CableValue(word)));
-}
-
-void ChangeCableFrequency(Change& change) {
-    std::string frequency;
-    if (!TextValue(change, NumberArgument(), frequency)) return;
-    Answered(change, "SetCableSpeed", change.engine.SetCableSpeed(NumberValue(frequency)));
-}
-
-void ChangeCablePort(Change& change) {
-    std::string port;
-    if (!TextValue(change, WordArgument(), port)) return;
-    Answered(change, "SetCablePort", change.engine.SetCablePort(port.c_str()));
-}
-
-void ChangeCableEsn(Change& change) {
-    std::string esn;
-    if (!TextValue(change, WordArgument(), esn)) return;
-    Answered(change, "SetCableESN", change.engine.SetCableESN(esn.c_str()));
 }
 
 // {"moduleName": M, "moduleArgs": [A, ...]}, the cable record's shape, handed
@@ -239,12 +236,6 @@ void ChangeBscanPort(Change& change) {
     change.Record().bscanPort = code;
 }
 
-void ChangeDebugDevice(Change& change) {
-    std::string number;
-    if (!TextValue(change, NumberArgument(), number)) return;
-    Answered(change, "SetDebugDevice", change.engine.SetDebugDevice(static_cast<int>(NumberValue(number))));
-}
-
 // {"start": A, "size": N}
 void ChangeRomWindow(Change& change) {
     if (!ObjectValue(change, {"start", "size"})) return;
@@ -254,12 +245,6 @@ void ChangeRomWindow(Change& change) {
         !TextValue(change, change.value["size"], NumberArgument(), size))
         return;
     Answered(change, "SetROMem", change.engine.SetROMem(NumberValue(start), NumberValue(size)));
-}
-
-void ChangeSimConfigFile(Change& change) {
-    std::string file;
-    if (!TextValue(change, WordArgument(), file)) return;
-    Answered(change, "SetPPCSimConfigFile", change.engine.SetPPCSimConfigFile(file.c_str()));
 }
 
 // {"host": H, "port": P}: the library has no setter for the simulator's and
@@ -315,28 +300,25 @@ void ChangeDebugAddressMap(Change& change) {
     record.tlbStartAdr = before.tlbStartAdr;
 }
 
-const std::unordered_map<std::string, void (*)(Change&)>& Changes() {
-    static const std::unordered_map<std::string, void (*)(Change&)> changes = {
-        {"connection", ChangeConnection},
-        {"stubType", ChangeStubType},
-        {"stubSerialPort", ChangeStubSerialPort},
-        {"stubBaudRate", ChangeStubBaudRate},
-        {"stubTimeout", ChangeStubTimeout},
-        {"cableType", ChangeCableType},
-        {"cableFrequency", ChangeCableFrequency},
-        {"cablePort", ChangeCablePort},
-        {"cableEsn", ChangeCableEsn},
-        {"pluginCableOptions", ChangePluginOptions},
-        {"bscanPort", ChangeBscanPort},
-        {"jtagChain", ChangeJtagChain},
-        {"cpuJtag", ChangeCpuJtag},
-        {"debugDevice", ChangeDebugDevice},
-        {"romWindow", ChangeRomWindow},
-        {"ppcSimConfigFile", ChangeSimConfigFile},
-        {"ipcAddress", ChangeIpcAddress},
-        {"vpConfig", ChangeVpConfig},
-        {"debugAddressMap", ChangeDebugAddressMap},
-    };
+// Every setting the dialog changes, by key.
+const std::unordered_map<std::string, std::function<void(Change&)>>& Changes() {
+    static const std::unordered_map<std::string, std::function<void(Change&)>> changes = [] {
+        std::unordered_map<std::string, std::function<void(Change&)>> byKey = {
+            {"connection", ChangeConnection},
+            {"stubTimeout", ChangeStubTimeout},
+            {"pluginCableOptions", ChangePluginOptions},
+            {"bscanPort", ChangeBscanPort},
+            {"jtagChain", ChangeJtagChain},
+            {"cpuJtag", ChangeCpuJtag},
+            {"romWindow", ChangeRomWindow},
+            {"ipcAddress", ChangeIpcAddress},
+            {"vpConfig", ChangeVpConfig},
+            {"debugAddressMap", ChangeDebugAddressMap},
+        };
+        for (const ValueSetter& setter : kValueSetters)
+            byKey[setter.key] = [&setter](Change& change) { ChangeValue(change, setter); };
+        return byKey;
+    }();
     return changes;
 }
 
