@@ -59,22 +59,30 @@ private:
 
 TEST_F(Dialog, ListsTheDesignAndShowsSettingsInTheShapesOfTheToolsJson) {
     const std::string design = ExampleDesign("zorlin_pair_sim.json");
-    Start(design, "zorlin_aux");
+    Start(design, "zorlin_main");
     const json listed = Body(ui->Get("api/design"));
     const json list = RunTool({"--json", "--design", design, "list"}).Json();
     EXPECT_EQ(listed["processors"], list["processors"]);
     EXPECT_EQ(listed["notDebuggable"], list["notDebuggable"]);
     EXPECT_EQ(listed["design"], list["design"]);
 
-    const json show =
-        RunTool({"--json", "-C", ui->WorkDir().string(), "--design", design, "show", "zorlin_aux"}).Json();
-    EXPECT_EQ(state["processor"], show["processor"]);
-    json settings = state["settings"];
-    settings.erase("lastCommand");  // the dialog generates the command for its preview
-    json shown = show["settings"];
-    shown.erase("lastCommand");
-    EXPECT_EQ(settings, shown);
-    EXPECT_EQ(state["optionFile"]["path"], show["optionFile"]["path"]);
+    const Args show = {"--json", "-C", ui->WorkDir().string(), "--design", design, "show", "zorlin_main"};
+    const json shown = RunTool(show).Json();
+    EXPECT_EQ(state["processor"], shown["processor"]);
+    EXPECT_EQ(state["settings"], shown["settings"]);
+    EXPECT_EQ(state["optionFile"]["path"], shown["optionFile"]["path"]);
+}
+
+TEST_F(Dialog, AProcessorWithoutTheDefaultConnectionFallsBackAsGenerateDoes) {
+    const std::string design = ExampleDesign("zorlin_pair_sim.json");
+    Start(design, "zorlin_aux");
+    const json generated =
+        RunTool({"--json", "-C", ui->WorkDir().string(), "--design", design, "generate", "zorlin_aux"})
+            .Json();
+    EXPECT_EQ(state["settings"]["connection"]["value"], "sim");
+    EXPECT_EQ(state["notes"], generated["notes"]);
+    EXPECT_EQ(state["connectCommand"], generated["connectCommand"]);
+    EXPECT_EQ(state["readBack"], generated["readBack"]);
 }
 
 TEST_F(Dialog, SelectsOnlyTheDesignsDebuggableProcessorsByTheirListedNames) {
@@ -85,11 +93,14 @@ TEST_F(Dialog, SelectsOnlyTheDesignsDebuggableProcessorsByTheirListedNames) {
         const httplib::Result result = ui->Post("api/select", {{"processor", name}});
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, 404) << name;
-        EXPECT_TRUE(Contains(Body(result)["error"]["text"], "is not a debuggable processor of the design"))
+        const json error = Body(result)["error"];
+        EXPECT_TRUE(Contains(error["text"], " is not a debuggable processor of built-in zorlin_uart.json"))
             << name;
+        EXPECT_EQ(error["processors"], json({"zorlin_0"})) << name;
     }
     const httplib::Result numbered = ui->Post("api/select", {{"processor", 7}});
     EXPECT_EQ(numbered->status, 404);
+    EXPECT_EQ(Body(ui->Post("api/select", {{"processor", "zorlin_O"}}))["error"]["suggestion"], "zorlin_0");
     // A request for another processor than the selected one changes nothing.
     const httplib::Result other = ui->Post("api/save", {{"processor", "uart_0"}});
     EXPECT_EQ(other->status, 409);
@@ -122,7 +133,7 @@ TEST_F(Dialog, AppliesEachChangeInOrderWithTheSettersResultAndText) {
         {"cableFrequency", true, "", ""},
         {"stubType", false, "library", "JTAG device not present in system"},
         {"connection", false, "library", "connection vp is not supported by zorlin_0"},
-        {"debugDevice", false, "tool", "\"two\" is not a 32-bit number"},
+        {"debugDevice", false, "tool", "\"two\" is not a decimal number from -128 to 127"},
         {"jtagChain", true, "", ""},
         {"cpuJtag", true, "", ""},
         {"bscanPort", true, "", ""},
@@ -179,14 +190,42 @@ TEST_F(Dialog, ControlsApplyAsTheGettersSay) {
     }
 }
 
-TEST_F(Dialog, WarnsOfAFrequencyTheCableDoesNotSupportAndOffersItsList) {
+TEST_F(Dialog, WarnsOfAFrequencyOffTheCablesListAndOffersTheList) {
     Start("", "zorlin_0");
-    Change(
-        {{{"key", "cableType"}, {"value", "stationusb"}}, {{"key", "cableFrequency"}, {"value", "1000000"}}});
-    EXPECT_TRUE(Contains(state["fieldWarnings"]["cableFrequency"], "frequency 1000000 Hz is not supported"));
+    Change({{{"key", "cableType"}, {"value", "stationusb"}}, {{"key", "cableFrequency"}, {"value", "1M"}}});
+    EXPECT_EQ(state["results"][1]["taken"], true);
+    EXPECT_TRUE(Contains(Command(), "frequency 1000000"));
+    EXPECT_EQ(
+        state["fieldWarnings"]["cableFrequency"],
+        "1000000 Hz is not among the frequencies of the tolvan_stationusb cable (750000 1500000 3000000 "
+        "6000000 12000000 24000000)");
     EXPECT_EQ(state["choices"]["frequencies"], json({750000, 1500000, 3000000, 6000000, 12000000, 24000000}));
-    Change({{{"key", "cableFrequency"}, {"value", "12000000"}}});
+    Change({{{"key", "cableFrequency"}, {"value", "12M"}}});
     EXPECT_FALSE(state["fieldWarnings"].contains("cableFrequency"));
+    EXPECT_TRUE(Contains(Command(), "frequency 12000000"));
+}
+
+TEST_F(Dialog, ShowsWhereTheLibrarysReaderRefusesTheCommandAndSavesItOnlyWhenForced) {
+    Start("", "zorlin_0");
+    Change({{{"key", "cableType"}, {"value", "plugin"}}});
+    const std::string command = Command();
+    const json& readBack = state["readBack"];
+    EXPECT_EQ(readBack["result"], "refused");
+    EXPECT_EQ(readBack["input"], command);
+    EXPECT_EQ(readBack["token"], "-debugdevice");
+    EXPECT_EQ(readBack["reason"], "modulename needs a value");
+    EXPECT_EQ(readBack, RunTool({"--json", "generate", "zorlin_0", "--cable", "plugin"}).Json()["readBack"]);
+
+    const json refused = Request("save", json::object());
+    EXPECT_EQ(refused["save"]["saved"], false);
+    EXPECT_EQ(refused["save"]["forceable"], true);
+    EXPECT_EQ(refused["save"]["error"]["operation"], "CheckReadBack");
+    EXPECT_EQ(refused["save"]["error"]["reason"], "modulename needs a value");
+    EXPECT_FALSE(std::filesystem::exists(ui->WorkDir() / "etc"));
+
+    const json forced = Request("save", {{"force", true}});
+    EXPECT_EQ(forced["save"]["saved"], true);
+    EXPECT_EQ(ReadFile(ui->WorkDir() / "etc" / "jvd_zorlin_0.opt"), command);
 }
 
 TEST_F(Dialog, PluginOptionsGoThroughTheLibrarysReader) {

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -148,6 +149,13 @@ CLI::Validator IntegerArgument(const std::string& name, long long low, long long
         name);
 }
 
+CLI::Validator BaudArgument() { return IntegerArgument("BAUD", 0, INT32_MAX); }
+
+// The command writes the time-out as a signed number.
+CLI::Validator TimeoutArgument() { return IntegerArgument("MS", 0, INT32_MAX); }
+
+CLI::Validator DebugDeviceArgument() { return IntegerArgument("NUMBER", -128, 127); }
+
 CLI::Validator CableArgument() {
     std::vector<std::string> words{"none"};
     for (unsigned i = 0; i < RykDebugDialog::CableSpecCount(); ++i) {
@@ -288,6 +296,11 @@ void IpcAddressValue(const std::string& text, std::string& host, int& port) {
     port = IntegerValue(text.substr(colon + 1));
 }
 
+void VpConfigValue(const std::string& text, int& config, int& cycleApproximate) {
+    config = text != "off";
+    cycleApproximate = text == "cycle_approximate";
+}
+
 Window WindowValue(const std::string& text) {
     const std::vector<std::string> parts = SplitColons(text);
     const WindowName* window = FindWindow(parts[0]);
@@ -318,7 +331,7 @@ void AddCableOptions(CLI::App& app, CableArguments& arguments, const CableHelp& 
         ->type_name("FILE")
         ->trigger_on_parse();
     Checked(app.add_option("--debug-device", arguments.debugDevice, "JTAG device number of the debug target"),
-            IntegerArgument("NUMBER", -128, 127));
+            DebugDeviceArgument());
 }
 
 int ChainValue(const std::vector<ChainDeviceArgument>& devices, ChainRecords& records, Output& out,

@@ -20,6 +20,11 @@ CLI::Validator FrequencyArgument();
 CLI::Validator AddressArgument();
 // A decimal integer within [low, high].
 CLI::Validator IntegerArgument(const std::string& name, long long low, long long high);
+// The stub's baud rate, its time-out in ms and the debug device number, each
+// a decimal integer within what the record holds.
+CLI::Validator BaudArgument();
+CLI::Validator TimeoutArgument();
+CLI::Validator DebugDeviceArgument();
 // "none" or a cable keyword of the catalogue, with or without "tolvan_".
 CLI::Validator CableArgument();
 // A connection type word ("sim", "hw", "stub", "vp", ...).
@@ -59,6 +64,8 @@ void JtagDeviceValue(const std::string& text, RykDebugDialog::JtagOption& device
 void RomValue(const std::string& text, unsigned& start, unsigned& size);
 bool IsDefaultWord(const std::string& text);
 void IpcAddressValue(const std::string& text, std::string& host, int& port);
+// The record's two flags of a virtual platform configuration word.
+void VpConfigValue(const std::string& text, int& config, int& cycleApproximate);
 
 // A debug window by its name: the setter that places it, and where.
 struct Window {

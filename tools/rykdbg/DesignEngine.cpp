@@ -72,27 +72,45 @@ int DesignEngine::RefuseNotDebuggable(Session& session, const char* operation, c
     return session.out.RefuseAs(error, prose);
 }
 
-int DesignEngine::Select(Session& session, const std::string& typed, FileTrouble trouble) {
+int DesignEngine::SelectAndRead(const std::string& typed, OptionFileReading& reading) {
+    reading = OptionFileReading{};
+    reading.result = engine.SetProcessor(typed.c_str(), info);
     optionFileUnread_ = false;
-    const int result = engine.SetProcessor(typed.c_str(), info);
-    if (result == kNotListed) return RefuseNotDebuggable(session, "SetProcessor", typed);
-    if (result == JvdOption_Parser::PARSER_OK) return EXIT_DONE;
+    if (reading.result == kNotListed || reading.result == JvdOption_Parser::PARSER_OK) return reading.result;
     // The library matched the name whatever its letter case; the option file
     // is the listed processor's.
     const std::string file = OptionFileName(Str(Current().name));
-    const std::string text = ErrorText();
-    if (result == JvdOption_Parser::PARSER_FILE_ERROR && text.empty())
-        return EXIT_DONE;  // no option file yet
-
-    const std::string context = result == JvdOption_Parser::PARSER_FILE_ERROR
-                                    ? file + ": the option file cannot be read"
-                                    : file + ": the library refused the saved command";
+    reading.text = ErrorText();
+    if (reading.result == JvdOption_Parser::PARSER_FILE_ERROR && reading.text.empty())
+        return reading.result;  // no option file yet
+    reading.context = reading.result == JvdOption_Parser::PARSER_FILE_ERROR
+                          ? file + ": the option file cannot be read"
+                          : file + ": the library refused the saved command";
     // A refused command leaves the reader's stop; a file that cannot be read, the library's text.
-    const RykDebugDialog::ReadStop stop = ReadStop();
-    optionFileUnread_ = true;
-    if (trouble == REFUSE_TROUBLE) return session.out.RefuseRead("SetProcessor", result, stop, context, text);
-    session.out.WarnRead(context, stop, text, "; starting from the defaults");
+    reading.stop = ReadStop();
+    reading.unread = optionFileUnread_ = true;
+    return reading.result;
+}
+
+int DesignEngine::Select(Session& session, const std::string& typed, FileTrouble trouble) {
+    OptionFileReading reading;
+    if (SelectAndRead(typed, reading) == kNotListed)
+        return RefuseNotDebuggable(session, "SetProcessor", typed);
+    if (!reading.unread) return EXIT_DONE;
+    if (trouble == REFUSE_TROUBLE)
+        return session.out.RefuseRead("SetProcessor", reading.result, reading.stop, reading.context,
+                                      reading.text);
+    session.out.WarnRead(reading.context, reading.stop, reading.text, "; starting from the defaults");
     return EXIT_DONE;
+}
+
+std::string DesignEngine::FallBackToASupportedConnection() {
+    const RykDebugDialog::Engine::ConnectionType current = Current().connectionType;
+    const RykDebugDialog::Engine::ConnectionType supported =
+        RykDebugDialog::SupportedConnection(current, Current().supportedConnections);
+    if (supported == current || engine.SetConnectionType(supported) != 0) return "";
+    return Str(Current().name) + " does not support the " + ConnectionText(current) + " connection; using " +
+           ConnectionText(supported);
 }
 
 }  // namespace rykdbg

@@ -35,6 +35,23 @@ public:
     // Selects `name` and reads its option file, as the dialog does.
     int Select(Session& session, const std::string& name, FileTrouble trouble);
 
+    // What selecting a processor found of its option file.
+    struct OptionFileReading {
+        int result = 0;                 // SetProcessor's
+        bool unread = false;            // the file is there, but its settings are not in the engine
+        std::string context;            // the trouble, naming the file
+        std::string text;               // the library's error text
+        RykDebugDialog::ReadStop stop;  // where the read of a refused command stopped
+    };
+
+    // Selects `name` and reads its option file, reporting nothing; SetProcessor's result.
+    int SelectAndRead(const std::string& name, OptionFileReading& reading);
+
+    // A processor whose connection (the default one, or the option file's) it
+    // does not support gets the first one it does. The note that says so;
+    // empty when the connection stays.
+    std::string FallBackToASupportedConnection();
+
     // The selected processor's option file is there but the library refused
     // it or could not read it: its settings are not in the engine.
     bool OptionFileUnread() const { return optionFileUnread_; }

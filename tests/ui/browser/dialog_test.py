@@ -163,11 +163,11 @@ class ConfigureSaveReload(DialogTest):
         self.assertIn("750000", [option.get_attribute("value") for option in
                                  self.browser.find_elements(By.CSS_SELECTOR, "#frequency-list option")])
 
-        # A frequency of the cable's list, and one outside it, which gets the warning.
+        # A frequency outside the cable's list gets the warning; one of the list, typed with its unit, none.
         self.type_into("cableFrequency", "1000000")
         self.wait_for_command("frequency 1000000")
-        self.wait.until(lambda _: "not supported" in self.problem("cableFrequency"))
-        self.type_into("cableFrequency", "3000000")
+        self.wait.until(lambda _: "is not among the frequencies" in self.problem("cableFrequency"))
+        self.type_into("cableFrequency", "3M")
         self.wait_for_command("frequency 3000000")
         self.assertEqual(self.problem("cableFrequency"), "")
 
@@ -311,6 +311,15 @@ class PhoneWidth(DialogTest):
         self.wait_for_command("connect zl zdm")
         Select(self.find("cableType")).select_by_value("tolvan_parallel3")
         self.wait_for_command("tolvan_parallel3 port LPT1 frequency 200000")
+        # A plug-in cable without a module: the library's reader refuses the command, caret and reason
+        # beside it, and Save keeps the file unless asked again.
+        Select(self.find("cableType")).select_by_value("tolvan_plugin")
+        self.wait.until(lambda _: self.browser.find_elements(By.CSS_SELECTOR, "#command-problem .caret"))
+        self.assertIn("modulename needs a value", self.find("command-problem").text)
+        self.find("save").click()
+        self.wait_for_text("status", "Not saved")
+        self.assertTrue(self.find("save-anyway").is_displayed())
+        self.assertFalse(os.path.exists(self.server.option_file("cpu_main")))
         overflow = self.browser.execute_script(
             "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
         self.assertLessEqual(overflow, 0, "the page is wider than the phone")

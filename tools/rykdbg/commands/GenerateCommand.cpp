@@ -1,7 +1,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 
 #include "Arguments.h"
@@ -83,7 +82,10 @@ public:
         const auto trouble = options_.strict ? DesignEngine::REFUSE_TROUBLE : DesignEngine::WARN_OF_TROUBLE;
         if (const int status = design_.Select(session_, options_.processor, trouble)) return status;
         const bool fromFile = !Record().lastCommand.IsEmpty();
-        if (options_.connection.empty()) FallBackToASupportedConnection();
+        if (options_.connection.empty()) {
+            const std::string note = design_.FallBackToASupportedConnection();
+            if (!note.empty()) session_.out.Note(note);
+        }
         if (const int status = ApplySettings()) return status;
         WarnOfOptionsThatDoNotApply();
 
@@ -113,17 +115,6 @@ private:
     // The library's call `operation` refused with `result`; `context` says what was asked.
     int Refused(const char* operation, int result, const std::string& context) {
         return session_.out.Refuse(operation, result, design_.ErrorText(), context);
-    }
-
-    // A processor whose connection (the default one, or the option file's)
-    // it does not support gets the first one it does.
-    void FallBackToASupportedConnection() {
-        const Engine::ConnectionType current = Record().connectionType;
-        const Engine::ConnectionType supported =
-            RykDebugDialog::SupportedConnection(current, Record().supportedConnections);
-        if (supported == current || engine().SetConnectionType(supported) != 0) return;
-        session_.out.Note(Name() + " does not support the " + ConnectionText(current) +
-                          " connection; using " + ConnectionText(supported));
     }
 
     // Each setting given, in this order; the first refusal ends the run.
@@ -171,10 +162,7 @@ private:
             IpcAddressValue(o.ipcAddress, host, Record().ipcPort);
             Record().ipcHost = host.c_str();
         }
-        if (!o.vpConfig.empty()) {
-            Record().vpConfig = o.vpConfig != "off";
-            Record().vpCycleApproximate = o.vpConfig == "cycle_approximate";
-        }
+        if (!o.vpConfig.empty()) VpConfigValue(o.vpConfig, Record().vpConfig, Record().vpCycleApproximate);
         if (!o.debugMap.empty()) {
             if (const int status = PlaceDebugMap()) return status;
         }
@@ -328,10 +316,9 @@ Command AddGenerateCommand(CLI::App& parent) {
         ConnectionArgument());
     Checked(app->add_option("--stub", o->stub, "How the stub is reached: jtag or serial"), StubArgument());
     Checked(app->add_option("--stub-port", o->stubPort, "Serial port of the stub"), WordArgument("PORT"));
-    Checked(app->add_option("--baud", o->baud, "Baud rate of the stub"),
-            IntegerArgument("BAUD", 0, INT32_MAX));
+    Checked(app->add_option("--baud", o->baud, "Baud rate of the stub"), BaudArgument());
     Checked(app->add_option("--timeout", o->timeout, "Time-out of the stub connection, in ms"),
-            IntegerArgument("MS", 0, INT32_MAX));  // written as a signed number
+            TimeoutArgument());
     AddCableOptions(
         *app, o->cable,
         {"Cable type (see `rykdbg cables`), e.g. parallel3 or tolvan_stationusb; the cable it already "

@@ -95,20 +95,21 @@ Reply DialogApi::State(const json&) {
 }
 
 void DialogApi::SelectProcessor(std::string name) {
-    RykDebugDialog::Engine& engine = design_.engine;
-    const int result = engine.SetProcessor(name.c_str(), design_.info);
+    DesignEngine::OptionFileReading reading;
+    design_.SelectAndRead(name, reading);
     // The selection emptied the chain; the records handed out before are no
     // longer the engine's.
     chains_ = std::make_unique<ChainRecords>();
     selection_ = Selection{};
     selection_.processor = name;  // `name` may have been the old selection's
-    selection_.optionFileRead = result == JvdOption_Parser::PARSER_OK;
-    if (result == JvdOption_Parser::PARSER_OK || result == JvdOption_Parser::PARSER_FILE_ERROR) return;
-    // The selection emptied the error text with the refused settings; where
-    // the reader stopped, and why, it kept.
-    selection_.optionFileRefused = LibraryError(
-        engine, "SetProcessor", result,
-        OptionFileName(name) + ": the library refused the saved command; the processor keeps its defaults");
+    selection_.optionFileRead = reading.result == JvdOption_Parser::PARSER_OK;
+    selection_.optionFileUnread = reading.unread;
+    if (reading.unread)
+        selection_.optionFileRefused =
+            LibraryErrorJson("SetProcessor", reading.result, reading.text,
+                             reading.context + "; the processor keeps its defaults", &reading.stop);
+    const std::string note = design_.FallBackToASupportedConnection();
+    if (!note.empty()) selection_.notes.push_back(note);
 }
 
 std::unique_ptr<Reply> DialogApi::NotSelected(const json& body) const {
@@ -130,9 +131,15 @@ Reply DialogApi::StateReply(json extra) {
 
 Reply DialogApi::Select(const json& body) {
     const json processor = body.value("processor", json());
-    if (!processor.is_string() || debuggable_.count(processor.get<std::string>()) == 0)
-        return ToolError(404, processor.dump() + " is not a debuggable processor of the design");
-    SelectProcessor(processor.get<std::string>());
+    const std::string name = processor.is_string() ? processor.get<std::string>() : processor.dump();
+    if (!processor.is_string() || debuggable_.count(name) == 0) {
+        std::string nearest;
+        Reply refusal = ToolError(404, design_.NotDebuggableText(session_, name, nearest));
+        refusal.body["error"]["processors"] = design_.DebuggableNames();
+        if (!nearest.empty()) refusal.body["error"]["suggestion"] = nearest;
+        return refusal;
+    }
+    SelectProcessor(name);
     return StateReply();
 }
 
@@ -181,17 +188,37 @@ Reply DialogApi::Parse(const json& body) {
     return StateReply({{"parse", parse}});
 }
 
+// Saves as generate --save does: not over an option file the library could
+// not read, and not a command it refuses to read back, unless forced.
 Reply DialogApi::Save(const json& body) {
     if (auto refusal = NotSelected(body)) return *refusal;
+    const bool force = body.value("force", false);
     RykDebugDialog::Engine& engine = design_.engine;
-    ::mkdir("etc", 0777);  // the library writes into etc/ but does not create it
+    const std::string file = OptionFileName(selection_.processor);
+    json save = {{"saved", false}, {"optionFile", file}};
+    RykDebugDialog::ReadBackCheck check;
     engine.SetErrorStr("");
-    const int result = engine.Generate();
-    json save = {{"saved", result == 0}, {"optionFile", OptionFileName(selection_.processor)}};
-    if (result == 0) {
-        save["command"] = Str(engine.imp->current->lastCommand);
+    RykDebugDialog::CheckReadBack(engine, check);
+    if (selection_.optionFileUnread && !force) {
+        save["error"] =
+            ToolErrorJson(file + " holds settings the library could not read; not saved over them");
+        save["forceable"] = true;
+    } else if (check.result == RykDebugDialog::ReadBackCheck::REFUSED && !force) {
+        save["error"] =
+            LibraryErrorJson("CheckReadBack", check.result, "",
+                             "the library refuses this command when it reads it back", &check.stop);
+        save["forceable"] = true;
     } else {
-        save["error"] = LibraryError(engine, "Generate", result, "the option file was not written");
+        ::mkdir("etc", 0777);  // the library writes into etc/ but does not create it
+        const int result = engine.Generate();
+        if (result == 0) {
+            save["saved"] = true;
+            save["command"] = Str(engine.imp->current->lastCommand);
+            selection_.optionFileUnread = false;
+            selection_.optionFileRefused = nullptr;
+        } else {
+            save["error"] = LibraryError(engine, "Generate", result, file + " was not written");
+        }
     }
     return StateReply({{"save", save}});
 }

@@ -72,21 +72,21 @@ std::vector<unsigned> Frequencies(Engine::CableType type) {
     return std::vector<unsigned>(spec.frequencies, spec.frequencies + spec.frequencyCount);
 }
 
-// A frequency the cable's list lacks is written, but refused when read back.
+// The catalogue lists the frequencies a cable runs at; another one is written
+// as given, and the library's reader tests it only where the cable clause ends
+// the command.
 json FieldWarnings(Engine& engine) {
     json warnings = json::object();
     Engine::CableType type = Engine::CABLE_NONE;
     unsigned speed = 0;
-    if (engine.GetCableType(type) != Engine::RET_OK ||
-        engine.GetCableSpeed(speed) == Engine::RET_NOT_APPLICABLE)
+    if (engine.GetCableType(type) != Engine::RET_OK || engine.GetCableSpeed(speed) != Engine::RET_OK)
         return warnings;
     const std::vector<unsigned> frequencies = Frequencies(type);
     if (frequencies.empty() || std::find(frequencies.begin(), frequencies.end(), speed) != frequencies.end())
         return warnings;
-    warnings["cableFrequency"] =
-        "frequency " + std::to_string(speed) + " Hz is not supported by the " + CableWord(type) +
-        " cable (supported frequencies: " + Str(engine.GetSupportedCableSpeed(type)) +
-        "); the library may refuse the command when it reads it back";
+    warnings["cableFrequency"] = std::to_string(speed) + " Hz is not among the frequencies of the " +
+                                 CableWord(type) + " cable (" + Str(engine.GetSupportedCableSpeed(type)) +
+                                 ")";
     return warnings;
 }
 
@@ -107,16 +107,22 @@ json Choices(Engine& engine, const RykDebugDialog::ProcessorInfoImp& record) {
             {"bscanPorts", BscanWordList()}};
 }
 
-// The command as the writer gives it, or its refusal in `state`.
-json CommandJson(Engine& engine, json& state) {
+// The command as the writer gives it and what the library's reader makes of
+// it ("readBack"), or the writer's refusal ("commandError").
+void CommandJson(Engine& engine, json& state) {
     engine.SetErrorStr("");
-    Port::StringBase command;
-    const int result = engine.GenerateCmdString(command);
-    if (result == 0) return Str(command);
+    RykDebugDialog::ReadBackCheck check;
+    RykDebugDialog::CheckReadBack(engine, check);
+    if (check.result != RykDebugDialog::ReadBackCheck::NOT_GENERATED) {
+        state["connectCommand"] = Str(check.command);
+        state["readBack"] = ReadBackJson(check);
+        return;
+    }
     Port::StringBase text;
     engine.GetErrorStr(text);
-    state["commandError"] = LibraryErrorJson("GenerateCmdString", result, Str(text), "");
-    return nullptr;
+    state["connectCommand"] = nullptr;
+    state["commandError"] = LibraryErrorJson("CheckReadBack", check.result, Str(text),
+                                             "the library generates no command for these settings");
 }
 
 }  // namespace
@@ -147,8 +153,9 @@ json StateJson(Engine& engine, const RykHwDb::HwDb& design, ChainRecords& chains
                   {"cable", CableJson(*engine.imp->cable)},
                   {"controls", controls},
                   {"choices", Choices(engine, record)},
-                  {"fieldWarnings", FieldWarnings(engine)}};
-    state["connectCommand"] = CommandJson(engine, state);
+                  {"fieldWarnings", FieldWarnings(engine)},
+                  {"notes", selection.notes}};
+    CommandJson(engine, state);
     state["addressMap"] = record.arch == RykDebugDialog::ProcessorInfo::ARCH_PPC
                               ? AddressMapJson(engine, design, selection.refusedMapBase)
                               : json();

@@ -88,7 +88,8 @@ bool ObjectValue(Change& change, std::initializer_list<const char*> fields) {
 }
 
 // A setting given as one value, which the tool checks as it checks the
-// command-line option for it before the library's setter gets it.
+// command-line option for it before the library's setter gets it (or, where
+// the library has no setter, the record takes it: no operation).
 struct ValueSetter {
     const char* key;
     CLI::Validator (*check)();
@@ -96,31 +97,49 @@ struct ValueSetter {
     int (*set)(Engine& engine, const std::string& text);
 };
 
+RykDebugDialog::ProcessorInfoImp& RecordOf(Engine& engine) { return *engine.imp->current; }
+
 const ValueSetter kValueSetters[] = {
     {"stubType", StubArgument, "SetStubType",
      [](Engine& e, const std::string& t) { return e.SetStubType(StubValue(t)); }},
-    {"stubSerialPort", WordArgument, "SetStubSerialPort",
+    {"stubSerialPort", [] { return WordArgument("PORT"); }, "SetStubSerialPort",
      [](Engine& e, const std::string& t) { return e.SetStubSerialPort(t.c_str()); }},
-    {"stubBaudRate", NumberArgument, "SetStubBaudrate",
-     [](Engine& e, const std::string& t) { return e.SetStubBaudrate(static_cast<int>(NumberValue(t))); }},
+    {"stubBaudRate", BaudArgument, "SetStubBaudrate",
+     [](Engine& e, const std::string& t) { return e.SetStubBaudrate(IntegerValue(t)); }},
+    {"stubTimeout", TimeoutArgument, nullptr,
+     [](Engine& e, const std::string& t) {
+         RecordOf(e).stubTimeout = static_cast<unsigned>(IntegerValue(t));
+         return 0;
+     }},
     {"cableType", CableArgument, "SetCableType",
      [](Engine& e, const std::string& t) { return e.SetCableType(CableValue(t)); }},
-    {"cableFrequency", NumberArgument, "SetCableSpeed",
-     [](Engine& e, const std::string& t) { return e.SetCableSpeed(NumberValue(t)); }},
-    {"cablePort", WordArgument, "SetCablePort",
+    {"cableFrequency", FrequencyArgument, "SetCableSpeed",
+     [](Engine& e, const std::string& t) { return e.SetCableSpeed(FrequencyValue(t)); }},
+    {"cablePort", [] { return WordArgument("PORT"); }, "SetCablePort",
      [](Engine& e, const std::string& t) { return e.SetCablePort(t.c_str()); }},
-    {"cableEsn", WordArgument, "SetCableESN",
+    {"cableEsn", [] { return WordArgument("ESN"); }, "SetCableESN",
      [](Engine& e, const std::string& t) { return e.SetCableESN(t.c_str()); }},
-    {"debugDevice", NumberArgument, "SetDebugDevice",
-     [](Engine& e, const std::string& t) { return e.SetDebugDevice(static_cast<int>(NumberValue(t))); }},
-    {"ppcSimConfigFile", WordArgument, "SetPPCSimConfigFile",
+    {"bscanPort", BscanArgument, nullptr,
+     [](Engine& e, const std::string& t) {
+         RecordOf(e).bscanPort = BscanValue(t);
+         return 0;
+     }},
+    {"debugDevice", DebugDeviceArgument, "SetDebugDevice",
+     [](Engine& e, const std::string& t) { return e.SetDebugDevice(IntegerValue(t)); }},
+    {"ppcSimConfigFile", [] { return WordArgument("FILE"); }, "SetPPCSimConfigFile",
      [](Engine& e, const std::string& t) { return e.SetPPCSimConfigFile(t.c_str()); }},
+    {"vpConfig", VpConfigArgument, nullptr,
+     [](Engine& e, const std::string& t) {
+         VpConfigValue(t, RecordOf(e).vpConfig, RecordOf(e).vpCycleApproximate);
+         return 0;
+     }},
 };
 
 void ChangeValue(Change& change, const ValueSetter& setter) {
     std::string text;
     if (!TextValue(change, setter.check(), text)) return;
-    Answered(change, setter.operation, setter.set(change.engine, text));
+    const int code = setter.set(change.engine, text);
+    if (setter.operation != nullptr) Answered(change, setter.operation, code);
 }
 
 // The library refuses a connection the processor lacks without a text; the
@@ -133,26 +152,19 @@ void ChangeConnection(Change& change) {
                  " (supported: " + Joined(ConnectionWords(change.Record().supportedConnections), " ") + ")");
 }
 
-// The library has no setter for the stub's time-out; the record holds it.
-void ChangeStubTimeout(Change& change) {
-    std::string timeout;
-    if (!TextValue(change, NumberArgument(), timeout)) return;
-    change.Record().stubTimeout = NumberValue(timeout);
-}
-
 // {"moduleName": M, "moduleArgs": [A, ...]}, the cable record's shape, handed
 // to the library as the plug-in cable's option string, which its reader reads.
 void ChangePluginOptions(Change& change) {
     if (!ObjectValue(change, {"moduleName", "moduleArgs"})) return;
     std::string module;
-    if (!TextValue(change, change.value["moduleName"], WordArgument(), module)) return;
+    if (!TextValue(change, change.value["moduleName"], WordArgument("MODULE"), module)) return;
     if (!change.value["moduleArgs"].is_array())
         return RefuseValue(change, "expected \"moduleArgs\": [text, ...]");
     std::string text = "-cable type tolvan_plugin";
     if (!module.empty()) text += " modulename " + module;
     for (const json& arg : change.value["moduleArgs"]) {
         std::string word;
-        if (!TextValue(change, arg, WordArgument(), word)) return;
+        if (!TextValue(change, arg, WordArgument("ARG"), word)) return;
         if (!word.empty()) text += " modulearg " + word;
     }
     Answered(change, "SetPluginCableOptions", change.engine.SetPluginCableOptions(text.c_str()), "", &text);
@@ -188,7 +200,8 @@ bool ChainDevice(Change& change, const json& given, RykDebugDialog::JtagOption& 
     std::string parts[3];
     const char* const fields[3] = {"partName", "irLength", "idcode"};
     for (int i = 0; i < 3; ++i) {
-        if (!TextValue(change, given.value(fields[i], json("")), WordArgument(), parts[i])) return false;
+        if (!TextValue(change, given.value(fields[i], json("")), WordArgument(fields[i]), parts[i]))
+            return false;
     }
     const std::string text = parts[0] + ":" + parts[1] + ":" + parts[2];
     std::string checked = text;
@@ -227,50 +240,40 @@ void ChangeCpuJtag(Change& change) {
     change.engine.imp->cpuJtag = 0;
 }
 
-// The library has no setter for the boundary-scan port; the record holds it.
-void ChangeBscanPort(Change& change) {
-    int code = 0;
-    if (!change.value.is_string() || !BscanFromWord(change.value.get<std::string>(), code))
-        return RefuseValue(change, change.value.dump() + " is not a boundary-scan port (" +
-                                       Joined(BscanWordList(), ", ") + ")");
-    change.Record().bscanPort = code;
-}
-
-// {"start": A, "size": N}
+// {"start": A, "size": N}, checked as --rom START:SIZE is.
 void ChangeRomWindow(Change& change) {
     if (!ObjectValue(change, {"start", "size"})) return;
     std::string start;
     std::string size;
-    if (!TextValue(change, change.value["start"], NumberArgument(), start) ||
-        !TextValue(change, change.value["size"], NumberArgument(), size))
+    if (!TextValue(change, change.value["start"], AddressArgument(), start) ||
+        !TextValue(change, change.value["size"], AddressArgument(), size))
         return;
-    Answered(change, "SetROMem", change.engine.SetROMem(NumberValue(start), NumberValue(size)));
+    unsigned address = 0;
+    unsigned bytes = 0;
+    RomValue(start + ":" + size, address, bytes);
+    Answered(change, "SetROMem", change.engine.SetROMem(address, bytes));
 }
 
-// {"host": H, "port": P}: the library has no setter for the simulator's and
-// the virtual platform's IPC address; the record holds it.
+// {"host": H, "port": P}, checked as --ipc-port HOST:PORT is; both empty clear
+// it. The library has no setter for the simulator's and the virtual
+// platform's IPC address; the record holds it.
 void ChangeIpcAddress(Change& change) {
     if (!ObjectValue(change, {"host", "port"})) return;
     std::string host;
     std::string port;
-    if (!TextValue(change, change.value["host"], WordArgument(), host) ||
-        !TextValue(change, change.value["port"], NumberArgument(), port))
+    if (!TextValue(change, change.value["host"], WordArgument("HOST"), host) ||
+        !TextValue(change, change.value["port"], WordArgument("PORT"), port))
         return;
-    change.Record().ipcHost = host.c_str();
-    change.Record().ipcPort = static_cast<int>(NumberValue(port));
-}
-
-// {"config": B, "cycleApproximate": B}: the virtual platform's configuration,
-// which the record holds.
-void ChangeVpConfig(Change& change) {
-    if (!ObjectValue(change, {"config", "cycleApproximate"})) return;
-    bool config = false;
-    bool cycleApproximate = false;
-    if (!FlagValue(change, change.value["config"], config) ||
-        !FlagValue(change, change.value["cycleApproximate"], cycleApproximate))
+    RykDebugDialog::ProcessorInfoImp& record = change.Record();
+    if (host.empty() && port.empty()) {
+        record.ipcHost = "";
+        record.ipcPort = 0;
         return;
-    change.Record().vpConfig = config ? 1 : 0;
-    change.Record().vpCycleApproximate = cycleApproximate ? 1 : 0;
+    }
+    std::string address = host + ":" + port;
+    if (!TextValue(change, json(address), IpcAddressArgument(), address)) return;
+    IpcAddressValue(address, host, record.ipcPort);
+    record.ipcHost = host.c_str();
 }
 
 // "default" or a base: the whole map moves there. A refused base leaves the
@@ -285,7 +288,7 @@ void ChangeDebugAddressMap(Change& change) {
         Answered(change, "SetDefaultDebugAddressMap", change.engine.SetDefaultDebugAddressMap(),
                  "no free base for the debug address map of " + Str(record.name));
     } else {
-        const unsigned address = NumberValue(base);
+        const unsigned address = AddressValue(base);
         Answered(change, "SetDebugAddressMap", change.engine.SetDebugAddressMap(address));
         // A base that is not even aligned lies nowhere.
         if (!change.Taken() && (address & 0xFFFFu) == 0) change.result.refusedMapBase = address;
@@ -305,14 +308,11 @@ const std::unordered_map<std::string, std::function<void(Change&)>>& Changes() {
     static const std::unordered_map<std::string, std::function<void(Change&)>> changes = [] {
         std::unordered_map<std::string, std::function<void(Change&)>> byKey = {
             {"connection", ChangeConnection},
-            {"stubTimeout", ChangeStubTimeout},
             {"pluginCableOptions", ChangePluginOptions},
-            {"bscanPort", ChangeBscanPort},
             {"jtagChain", ChangeJtagChain},
             {"cpuJtag", ChangeCpuJtag},
             {"romWindow", ChangeRomWindow},
             {"ipcAddress", ChangeIpcAddress},
-            {"vpConfig", ChangeVpConfig},
             {"debugAddressMap", ChangeDebugAddressMap},
         };
         for (const ValueSetter& setter : kValueSetters)

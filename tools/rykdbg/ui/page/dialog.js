@@ -107,8 +107,10 @@
   function caret(stop) {
     const start = charsBefore(stop.text, stop.position);
     const end = charsBefore(stop.text, stop.position + stop.length);
-    const marks = " ".repeat(start) + "^".repeat(Math.max(1, end - start));
-    const block = element("pre", { class: "caret" }, stop.text + "\n", element("span", { class: "mark", text: marks }));
+    const mark = element("span", { class: "mark", text: "^".repeat(Math.max(1, end - start)) });
+    const block = element("pre", { class: "caret" }, stop.text + "\n" + " ".repeat(start), mark);
+    // A long command scrolls sideways; the caret is kept in view.
+    requestAnimationFrame(() => { block.scrollLeft = Math.max(0, mark.offsetLeft - block.clientWidth / 3); });
     const parts = [block];
     if (stop.reason) parts.push(element("span", { class: "reason", text: stop.reason }));
     return parts;
@@ -228,7 +230,7 @@
     if (key === "pluginCableOptions") return { moduleName: text("pluginModule"), moduleArgs: text("pluginArgs").split(/\s+/).filter(Boolean) };
     if (key === "romWindow") return { start: text("romStart"), size: text("romSize") };
     if (key === "ipcAddress") return { host: text("ipcHost"), port: text("ipcPort") };
-    if (key === "vpConfig") return { config: control.checked, cycleApproximate: control.checked };
+    if (key === "vpConfig") return control.checked ? "cycle_approximate" : "off";
     if (control.type === "checkbox") return control.checked;
     return control.value.trim();
   }
@@ -467,15 +469,28 @@
       box.className = "option-file";
       box.textContent = file.read ? `Settings read from ${file.path}.` : `No saved settings in ${file.path}: the library's defaults.`;
     }
+    for (const note of state.notes || []) box.append(element("span", { class: "note", text: " " + note + "." }));
   }
 
+  // The command, and what the library's reader makes of it when it reads it back.
   function renderCommand() {
     const command = $("command");
     const problem = $("command-problem");
+    problem.classList.remove("warning");
     if (state.connectCommand !== null) {
       command.textContent = state.connectCommand;
       command.classList.remove("refused");
-      problem.replaceChildren();
+      const readBack = state.readBack;
+      if (readBack.result === "refused") {
+        problem.replaceChildren(...refusal(Object.assign(
+          { context: "The library refuses this command when it reads it back" }, readBack)));
+      } else if (readBack.result === "different") {
+        problem.classList.add("warning");
+        problem.replaceChildren(readBack.differences.map((d) =>
+          `The command does not keep the ${d.setting} (${d.written || "empty"}; reading it back gives ${d.readBack || "empty"})`).join("\n"));
+      } else {
+        problem.replaceChildren();
+      }
     } else {
       command.textContent = "(no command)";
       command.classList.add("refused");
@@ -519,6 +534,7 @@
     renderProbes();
     renderCommand();
     for (const id of ["save", "revert", "paste-open"]) $(id).disabled = false;
+    $("save-anyway").hidden = true;
   }
 
   // --- wiring ---------------------------------------------------------------------
@@ -558,13 +574,17 @@
         showStatus("Selected the command: press Ctrl+C to copy it.");
       }
     });
-    $("save").addEventListener("click", async () => {
-      const doc = await post("save", {});
+    const save = async (force) => {
+      $("save-anyway").hidden = true;
+      const doc = await post("save", { force });
       if (!doc) return;
-      if (doc.save.saved) showStatus(`Saved ${doc.save.optionFile}: ${doc.save.command}`, "saved");
-      else showStatus(`Not saved: ${[doc.save.error.context, doc.save.error.text].filter(Boolean).join(": ")}`, "failed");
-      if (!doc.save.saved && doc.save.error.readStop) $("command-problem").replaceChildren(...refusal(doc.save.error));
-    });
+      if (doc.save.saved) return showStatus(`Saved ${doc.save.optionFile}: ${doc.save.command}`, "saved");
+      const error = doc.save.error;
+      showStatus(`Not saved: ${error.context || error.text}.`, "failed");
+      $("save-anyway").hidden = !doc.save.forceable;
+    };
+    $("save").addEventListener("click", () => save(false));
+    $("save-anyway").addEventListener("click", () => save(true));
     $("revert").addEventListener("click", async () => {
       const doc = await post("revert", {});
       if (doc) showStatus(doc.optionFile.read ? `Read ${doc.optionFile.path} again.` : `No saved settings in ${doc.optionFile.path}: the library's defaults.`);
