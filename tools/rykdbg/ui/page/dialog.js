@@ -478,7 +478,9 @@
     const problem = $("command-problem");
     problem.classList.remove("warning");
     if (state.connectCommand !== null) {
-      command.textContent = state.connectCommand;
+      // Lines break between words only, never after the dash of an option.
+      command.replaceChildren(...state.connectCommand.split(" ").flatMap((word, i) =>
+        (i ? [" "] : []).concat([element("span", { class: "word", text: word })])));
       command.classList.remove("refused");
       const readBack = state.readBack;
       if (readBack.result === "refused") {
