@@ -112,6 +112,13 @@ TEST_F(FakeOpener, OpensThePageThroughAPrivateFileSoTheTokenStaysOffCommandLines
     EXPECT_FALSE(std::filesystem::exists(argument.substr(7))) << "the file outlived the server";
 }
 
+TEST(UiCommand, WritesNoJsonDocumentButSaysSoInOne) {
+    const ToolRun run = RunTool({"--json", "ui", "--no-open"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.Json()["subcommand"], "ui");
+    EXPECT_TRUE(Contains(run.Json()["error"]["text"], "writes no JSON document"));
+}
+
 TEST(UiCommand, HelpNamesItsOptions) {
     const ToolRun run = RunTool({"ui", "--help"});
     EXPECT_EQ(run.status, 0);

@@ -25,6 +25,11 @@ struct UiOptions {
 // Serves until SIGINT or SIGTERM. Both are blocked before any thread starts,
 // so that this thread alone takes them.
 int RunUi(Session& session, const UiOptions& options) {
+    // Its address is its output, the first line on standard output, while it serves.
+    if (session.out.IsJson())
+        return session.out.Usage(
+            "ui serves until it is stopped and prints only its address; it writes no "
+            "JSON document (leave out --json)");
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -35,10 +40,9 @@ int RunUi(Session& session, const UiOptions& options) {
     if (const int status = api.Open()) return status;
     ui::DialogServer server(api);
     std::string error;
-    if (!server.Bind(options.port, error)) return session.out.Refuse("ui", EXIT_REFUSED, error);
+    if (!server.Bind(options.port, error)) return session.out.Reject(error);
 
     const std::string url = server.Url();
-    session.out.Data()["url"] = url;
     std::cout << url << std::endl;
     session.out.Note("the dialog for " + session.DesignName() + " is at the address above; Ctrl-C stops it");
     ui::BrowserLaunch browser;
@@ -59,7 +63,7 @@ int RunUi(Session& session, const UiOptions& options) {
     stopping = true;
     server.Stop();
     serving.join();
-    if (failed) return session.out.Refuse("ui", EXIT_REFUSED, "the dialog's server stopped answering");
+    if (failed) return session.out.Reject("the dialog's server stopped answering");
     session.out.Note("stopped");
     return EXIT_DONE;
 }
