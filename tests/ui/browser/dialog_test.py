@@ -183,6 +183,7 @@ class ConfigureSaveReload(DialogTest):
         self.browser.find_element(By.CSS_SELECTOR, '[aria-label="Move up device 2"]').send_keys(Keys.ENTER)
         self.wait_for_command("-configdevice devicenr 1 partname KV_FPGA20 irlength 6 idcode 0x21412093 "
                               "-configdevice devicenr 2 partname prom")
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute("aria-label"), "Move down device 1")
 
         # A refused value is shown beside its field and changes nothing.
         self.type_into("debugDevice", "two")

@@ -176,8 +176,11 @@ Reply DialogApi::Parse(const json& body) {
                                                  command.get<std::string>().c_str());
     chains_ = std::make_unique<ChainRecords>();
     selection_.optionFileRead = false;
-    selection_.optionFileRefused = nullptr;
     selection_.refusedMapBase.reset();
+    selection_.notes.clear();
+    // A refused command leaves the defaults, whose connection the processor may lack.
+    const std::string note = design_.FallBackToASupportedConnection();
+    if (!note.empty()) selection_.notes.push_back(note);
     json parse = {{"taken", result == JvdOption_Parser::PARSER_OK}};
     if (result != JvdOption_Parser::PARSER_OK) {
         const std::string text = command.get<std::string>();

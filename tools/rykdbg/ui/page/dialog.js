@@ -279,12 +279,18 @@
     return change("jtagChain", chainRequest(devices));
   }
 
+  // The controls of the chain table (their aria-labels, the first that can
+  // take it) that take the focus once the table is drawn again, so that
+  // keyboard users keep their place.
+  let chainFocus = null;
+
   function renderChain() {
     const on = applies("jtagChain");
     const devices = chainDevices();
     const rows = $("chain-rows");
     if (rows.contains(document.activeElement) && document.activeElement.tagName === "INPUT" &&
         document.activeElement.value !== document.activeElement.dataset.shown) return;
+    if (!chainFocus && rows.contains(document.activeElement)) chainFocus = [document.activeElement.getAttribute("aria-label")];
     rows.replaceChildren();
     if (devices.length === 0)
       rows.append(element("tr", { class: "empty" }, element("td", { colspan: "5", text: on ? "No devices." : "The JTAG chain does not apply to this connection." })));
@@ -308,13 +314,18 @@
         button.addEventListener("click", () => {
           const edited = devices.slice();
           [edited[index], edited[target]] = [edited[target], edited[index]];
+          // The moved device keeps the focus.
+          chainFocus = [label, "Move up", "Move down"].map((move) => `${move} device ${target + 1}`);
           sendChain(edited);
         });
         return button;
       };
       const remove = element("button", { type: "button", class: "small", "aria-label": `Remove device ${number}`, text: "Remove" });
       remove.disabled = !on;
-      remove.addEventListener("click", () => sendChain(devices.filter((_, i) => i !== index)));
+      remove.addEventListener("click", () => {
+        chainFocus = [`Remove device ${Math.min(number, devices.length - 1)}`];
+        sendChain(devices.filter((_, i) => i !== index));
+      });
       rows.append(element("tr", {},
         element("td", { text: String(device.deviceNr !== undefined ? device.deviceNr : number) }),
         cell("partName", "Part name", String(device.partName)),
@@ -323,6 +334,13 @@
         element("td", {}, move("Move up", "↑", index - 1), " ", move("Move down", "↓", index + 1), " ", remove)));
     });
     for (const id of ["new-part", "new-ir", "new-idcode", "add-device", "add-bsdl", "bsdl-file"]) $(id).disabled = !on;
+    if (chainFocus) {
+      const controls = [...rows.querySelectorAll("[aria-label]")].filter((node) => !node.disabled);
+      const target = chainFocus.map((wanted) => controls.find((node) => node.getAttribute("aria-label") === wanted))
+        .find(Boolean);
+      (target || $("new-part")).focus();
+      chainFocus = null;
+    }
   }
 
   async function addDevice() {
