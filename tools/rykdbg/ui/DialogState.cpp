@@ -63,10 +63,6 @@ const ControlRule kControls[] = {
     {"debugAddressMap", "debugAddressMap", nullptr},
 };
 
-// The connection types a processor can be set to, of those it supports.
-const Engine::ConnectionType kSelectableConnections[] = {Engine::CONN_SIM, Engine::CONN_HW, Engine::CONN_STUB,
-                                                         Engine::CONN_VP};
-
 std::vector<unsigned> Frequencies(Engine::CableType type) {
     const RykDebugDialog::CableSpec& spec = RykDebugDialog::FindCableSpec(type);
     return std::vector<unsigned>(spec.frequencies, spec.frequencies + spec.frequencyCount);
@@ -91,8 +87,10 @@ json FieldWarnings(Engine& engine) {
 }
 
 json Choices(Engine& engine, const RykDebugDialog::ProcessorInfoImp& record) {
+    // The connections a processor can be set to are those it falls back to.
     json connections = json::array();
-    for (const Engine::ConnectionType type : kSelectableConnections) {
+    for (std::size_t i = 0; i < RykDebugDialog::kConnectionFallbackCount; ++i) {
+        const Engine::ConnectionType type = RykDebugDialog::kConnectionFallbackOrder[i];
         if ((record.supportedConnections & static_cast<unsigned>(type)) != 0)
             connections.push_back(ConnectionText(type));
     }
