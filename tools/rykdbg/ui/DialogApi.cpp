@@ -155,7 +155,13 @@ Reply DialogApi::Change(const json& body) {
     json results = json::array();
     for (const json& change : changes) {
         const std::string key = change["key"];
-        const ChangeResult result = ApplyChange(design_.engine, *chains_, key, change["value"]);
+        // A new chain's records replace those of the chain before, which the
+        // engine no longer points at once it takes the new one.
+        auto records = std::make_unique<ChainRecords>();
+        const bool chain = key == "jtagChain";
+        const ChangeResult result =
+            ApplyChange(design_.engine, chain ? *records : *chains_, key, change["value"]);
+        if (chain && result.error.is_null()) chains_ = std::move(records);
         if (key == "debugAddressMap") {
             selection_.refusedMapBase.reset();
             if (result.refusedMapBase)
