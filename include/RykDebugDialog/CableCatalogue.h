@@ -30,6 +30,10 @@ RYKDBG_API const CableSpec& CableSpecAt(unsigned index);
 // keyword, no defaults and no test.
 RYKDBG_API const CableSpec& FindCableSpec(Engine::CableType type);
 
+// Whether a cable of `spec` runs at `frequency` by the frequency rule: always
+// for a type whose frequencies are not tested.
+RYKDBG_API bool CableRunsAt(const CableSpec& spec, unsigned frequency);
+
 // The entry that a command names by `keyword` (letter case ignored); null when none.
 RYKDBG_API const CableSpec* FindCableSpecByKeyword(const char* keyword);
 RYKDBG_API const CableSpec* FindCableSpecByKeyword(std::string_view keyword);

@@ -33,6 +33,11 @@ struct ReadBackCheck {
     Port::StringBase command;  // the command generated; empty with NOT_GENERATED
     ReadStop stop;
     std::vector<ReadBackDifference> differences;  // in the order of the settings: the first one first
+    // Why the cable frequency rule refuses the cable's frequency, when the
+    // command carries a cable clause at a frequency the cable does not run
+    // at; empty otherwise. The reader applies the rule only to a cable clause
+    // that ends the command, so such a command may still read back.
+    Port::StringBase unsupportedFrequency;
 };
 
 // Generates the connect command of `engine`'s current processor, as

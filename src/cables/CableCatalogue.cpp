@@ -1,6 +1,7 @@
 #include <Port/StringBase.h>
 #include <RykDebugDialog/CableCatalogue.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <iterator>
@@ -110,6 +111,12 @@ const CableSpec& FindCableSpec(Engine::CableType type) {
         if (spec.type == type) return spec;
     }
     return kUnknownCable;
+}
+
+bool CableRunsAt(const CableSpec& spec, unsigned frequency) {
+    if (spec.frequencyCount == 0) return true;
+    const unsigned* const end = spec.frequencies + spec.frequencyCount;
+    return std::find(spec.frequencies, end, frequency) != end;
 }
 
 const CableSpec* FindCableSpecByKeyword(const char* keyword) {

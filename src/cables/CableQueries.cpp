@@ -53,9 +53,7 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::setcable_frequency(EngineImp& 
         cable.speed = spec.defaultSpeed;
         return PARSER_OK;
     }
-    if (spec.frequencyCount == 0) return PARSER_OK;
-    const unsigned* const end = spec.frequencies + spec.frequencyCount;
-    if (std::find(spec.frequencies, end, cable.speed) != end) return PARSER_OK;
+    if (CableRunsAt(spec, cable.speed)) return PARSER_OK;
 
     StringBase message = StringBase::doFormat(spec.frequencyMessage, static_cast<int>(cable.speed));
     if (engine.engine != nullptr) {

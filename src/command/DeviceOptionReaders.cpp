@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ReaderSteps.h"
+#include "RefusalReasons.h"
 
 namespace RykDebugDialog {
 
@@ -24,6 +25,18 @@ unsigned IntegerValue(std::string_view value) {
 }
 
 unsigned AddressValue(std::string_view value) { return Port::strtoui32(value); }
+
+StopWords FrequencyRefusalWords(const CableSpec& spec) {
+    std::string accepted;
+    for (unsigned i = 0; i < spec.frequencyCount; ++i) {
+        if (!accepted.empty()) accepted += ", ";
+        accepted += std::to_string(spec.frequencies[i]);
+    }
+    return StopWords()
+        .Keyword("frequency")
+        .What(std::string("the cable ") + spec.writtenKeyword)
+        .Accepted(accepted);
+}
 
 int SignedValue(std::string_view value) { return Port::strtoi32(value); }
 
@@ -137,16 +150,6 @@ const CableCompleteness kCableCompleteness[] = {
      "Plug-in Module NOT specified for Cable Type tolvan_plugin", "modulename", "the cable tolvan_plugin",
      "the plug-in module's name"},
 };
-
-// The frequencies `spec` runs at, joined with ", ".
-std::string FrequencyWords(const CableSpec& spec) {
-    std::string words;
-    for (unsigned i = 0; i < spec.frequencyCount; ++i) {
-        if (!words.empty()) words += ", ";
-        words += std::to_string(spec.frequencies[i]);
-    }
-    return words;
-}
 
 // --- "-configdevice" ---
 
@@ -371,6 +374,17 @@ struct NamedPort {
 const NamedPort kBscanPorts[] = {{"USER1", 2}, {"USER2", 3}, {"USER3", 34}, {"USER4", 35}};
 const detail::KeywordIndex kBscanPortIndex(kBscanPorts);
 
+}  // namespace
+
+std::string_view detail::BscanPortWord(int code) {
+    for (const NamedPort& port : kBscanPorts) {
+        if (port.code == code) return port.keyword;
+    }
+    return std::string_view();
+}
+
+namespace {
+
 const Steps::OptionEntry kCableOnlyOptions[] = {
     {"-debugdevice", &Steps::DebugDeviceOption, Steps::Takes::Clause},
     {"-cable", &Steps::CableOption, Steps::Takes::Clause},
@@ -402,12 +416,8 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::CableClause(Reading
         }
     }
     if (setcable_frequency(engine, clause.noFrequency) == PARSER_ERROR) {
-        const CableSpec& spec = FindCableSpec(engine.cable->cableType);
         r.Refuse(ReadStop::FREQUENCY_REFUSED, clause.frequency,
-                 StopWords()
-                     .Keyword("frequency")
-                     .What(std::string("the cable ") + spec.writtenKeyword)
-                     .Accepted(FrequencyWords(spec)));
+                 detail::FrequencyRefusalWords(FindCableSpec(engine.cable->cableType)));
         return PARSER_ERROR;
     }
     return PARSER_END;

@@ -11,6 +11,10 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "ReaderSteps.h"
+#include "RefusalReasons.h"
 
 namespace RykDebugDialog {
 namespace {
@@ -127,7 +131,12 @@ Snapshot Chain(Engine& engine) {
 }
 
 Snapshot StubTimeout(Engine& engine) { return Field(Decimal(Record(engine).stubTimeout)); }
-Snapshot BscanPort(Engine& engine) { return Field(Decimal(Record(engine).bscanPort)); }
+// By its word; a code without one by its number.
+Snapshot BscanPort(Engine& engine) {
+    const int code = Record(engine).bscanPort;
+    const std::string_view word = detail::BscanPortWord(code);
+    return Field(word.empty() ? Decimal(code) : std::string(word));
+}
 Snapshot CpuJtag(Engine& engine) { return Field(engine.imp->cpuJtag != 0 ? "on" : "off"); }
 Snapshot IpcHost(Engine& engine) { return Field(Text(Record(engine).ipcHost)); }
 Snapshot IpcPort(Engine& engine) { return Field(Decimal(Record(engine).ipcPort)); }
@@ -215,6 +224,16 @@ int Compare(Engine& written, Engine& readBack, ReadBackCheck& check) {
     return check.result = check.differences.empty() ? ReadBackCheck::READS_BACK : ReadBackCheck::DIFFERS;
 }
 
+// The frequency rule's refusal of `cable`'s frequency, for a command that
+// carries its cable clause; empty when the cable runs at it.
+StringBase UnsupportedFrequency(const CableOption& cable, std::string_view processor) {
+    const CableSpec& spec = FindCableSpec(cable.cableType);
+    if (cable.cableType == Engine::CABLE_NONE || CableRunsAt(spec, cable.speed)) return StringBase();
+    const std::string frequency = Decimal(static_cast<int>(cable.speed));  // written as a signed number
+    const detail::StopWords words = detail::FrequencyRefusalWords(spec);
+    return detail::ReasonOf(ReadStop::FREQUENCY_REFUSED, {frequency, "-cable", processor, words});
+}
+
 }  // namespace
 
 int CheckReadBack(Engine& engine, ReadBackCheck& check) {
@@ -230,6 +249,9 @@ int CheckReadBack(Engine& engine, ReadBackCheck& check) {
         std::vector<StringBase> names;
         scratch.GetProcessorList(store.hwDb, names);
     }
+    unsigned speed = 0;
+    if (engine.GetCableSpeed(speed) != Engine::RET_NOT_APPLICABLE)
+        check.unsupportedFrequency = UnsupportedFrequency(*store.cable, store.current->name.GetView());
     ProcessorInfo info;
     const int read = scratch.ParseProcessorInfo(store.current->name, info, check.command);
     if (read == JvdOption_Parser::PARSER_ERROR) return check.result = ReadBackCheck::NOT_LISTED;
@@ -253,6 +275,7 @@ int CheckCableReadBack(const CableOption& cable, std::vector<JtagOption*>& chain
         return check.result = ReadBackCheck::NOT_GENERATED;
     }
 
+    check.unsupportedFrequency = UnsupportedFrequency(cable, std::string_view());
     DetachedEngine readBack;
     StringBase text = check.command;
     if (JvdOption_Parser::ReadJtagCableOptions(text, *readBack.engine.imp) != 0) {

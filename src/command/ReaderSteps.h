@@ -44,6 +44,9 @@ unsigned IntegerValue(std::string_view value);
 unsigned AddressValue(std::string_view value);
 int SignedValue(std::string_view value);
 
+// The word of a boundary-scan port code ("USER1"); empty for any other code.
+std::string_view BscanPortWord(int code);
+
 }  // namespace detail
 
 struct RYKDBG_LOCAL JvdOption_Parser::ReadSteps {

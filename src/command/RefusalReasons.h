@@ -3,6 +3,7 @@
 // The one-line reasons of the reader's refusals.
 
 #include <Port/StringBase.h>
+#include <RykDebugDialog/CableCatalogue.h>
 #include <RykDebugDialog/ReadStop.h>
 
 #include <string_view>
@@ -22,6 +23,10 @@ struct ReasonWords {
 
 // The reason for a refusal of `kind`, filled with `words`.
 Port::StringBase ReasonOf(ReadStop::Kind kind, const ReasonWords& words);
+
+// The words of a frequency refused by the cable frequency rule (the
+// frequency is the token).
+StopWords FrequencyRefusalWords(const CableSpec& spec);
 
 }  // namespace detail
 }  // namespace RykDebugDialog

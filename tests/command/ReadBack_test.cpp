@@ -138,7 +138,7 @@ TEST(CheckReadBack, FormsThatDoNotReadBack) {
          },
          ReadBackCheck::REFUSED, "", "", ""},
         {"boundary-scan port USER3", "zl0", [](Engine& e) { e.imp->current->bscanPort = 34; },
-         ReadBackCheck::DIFFERS, "boundary-scan port", "34", "3"},
+         ReadBackCheck::DIFFERS, "boundary-scan port", "USER3", "USER2"},
         {"port beside an ESN", "zl0",
          [](Engine& e) {
              e.SetCableType(Engine::CABLE_STATION_USB);
@@ -183,6 +183,42 @@ TEST(CheckReadBack, FormsThatDoNotReadBack) {
         }
         EXPECT_EQ(check.command.IsEmpty(), c.result == ReadBackCheck::NOT_GENERATED) << c.what;
     }
+}
+
+// The reader tests a frequency only when the cable clause ends the command:
+// the check names one the cable does not run at wherever it stands.
+TEST(CheckReadBack, NamesAFrequencyTheCableDoesNotRunAt) {
+    const std::string usbRefusal =
+        "frequency 1000000: the cable tolvan_stationusb runs only at 750000, 1500000, 3000000, 6000000, "
+        "12000000, 24000000";
+    struct Case {
+        Engine::ConnectionType connection;
+        unsigned speed;
+        const char* unsupported;
+    };
+    const Case cases[] = {
+        {Engine::CONN_HW, 1000000, usbRefusal.c_str()},
+        {Engine::CONN_HW, 3000000, ""},
+        {Engine::CONN_SIM, 1000000, ""},  // no cable clause is written
+    };
+    for (const Case& c : cases) {
+        Selected s("zl0");
+        s.engine.SetConnectionType(c.connection);
+        s.engine.SetCableType(Engine::CABLE_STATION_USB);
+        s.engine.SetCableSpeed(c.speed);
+        s.engine.SetDebugDevice(2);
+        ReadBackCheck check;
+        EXPECT_EQ(CheckReadBack(s.engine, check), ReadBackCheck::READS_BACK) << Text(check.command);
+        EXPECT_EQ(Text(check.unsupportedFrequency), c.unsupported) << Text(check.command);
+    }
+
+    CableOption cable;
+    cable.CableOptionInit(Engine::CABLE_STATION_USB);
+    cable.speed = 1000000;
+    std::vector<JtagOption*> chain;
+    ReadBackCheck check;
+    EXPECT_EQ(CheckCableReadBack(cable, chain, 2, check), ReadBackCheck::READS_BACK);
+    EXPECT_EQ(Text(check.unsupportedFrequency), usbRefusal);
 }
 
 TEST(CheckReadBack, LeavesTheEngineAsItWas) {

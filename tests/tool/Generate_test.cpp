@@ -170,7 +170,7 @@ TEST(Generate, NamesEverySettingThatDoesNotComeBack) {
     };
     const Case cases[] = {
         {{"generate", "zorlin_0", "--bscan", "USER3"},
-         "--bscan: the command does not keep the boundary-scan port (34; reading it back gives 3)"},
+         "--bscan: the command does not keep the boundary-scan port (USER3; reading it back gives USER2)"},
         {{"generate", "zorlin_0", "--cable", "stationusb", "--esn", "E1", "--port", "USB22"},
          "--port: the command does not keep the cable port (USB22; reading it back gives USB21)"},
         {{"generate", "zorlin_0", "--stub-port", "Com2"},
@@ -203,13 +203,40 @@ TEST(Generate, NamesEverySettingThatDoesNotComeBack) {
 
         const ToolRun strict = RunTool(With({"--json"}, With(c.args, {"--strict"})));
         EXPECT_EQ(strict.status, 1) << Joined(c.args);
+        // Refusing what the library reads back is the tool's choice.
         const nlohmann::json error = strict.Json()["error"];
-        EXPECT_EQ(error["source"], "library");
-        EXPECT_EQ(error["operation"], "CheckReadBack");
-        EXPECT_EQ(error["context"], c.warning) << Joined(c.args);
+        EXPECT_EQ(error["source"], "tool");
+        EXPECT_EQ(error["text"], c.warning) << Joined(c.args);
         EXPECT_EQ(strict.Json()["readBack"]["result"], "different");
         EXPECT_EQ(RunTool(With(c.args, {"--strict"})).out, "") << Joined(c.args);
     }
+}
+
+// The reader tests a frequency only when the cable clause ends the command;
+// the library's check names one the cable does not run at anyway.
+TEST(Generate, WarnsOfAFrequencyTheCableDoesNotRunAt) {
+    const Args args = {"generate",    "zorlin_0", "--cable",        "stationusb",
+                       "--frequency", "1M",       "--debug-device", "2"};
+    const std::string warning =
+        "--frequency: frequency 1000000: the cable tolvan_stationusb runs only at 750000, 1500000, 3000000, "
+        "6000000, 12000000, 24000000; the reader does not test it here, as another clause follows the cable";
+    const ToolRun warned = RunTool(args);
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_TRUE(Contains(warned.err, "rykdbg: warning: " + warning + "\n")) << warned.err;
+
+    const ToolRun strict = RunTool(With({"--json"}, With(args, {"--strict"})));
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.Json()["error"]["source"], "tool");
+    EXPECT_EQ(strict.Json()["error"]["text"], warning);
+    EXPECT_EQ(strict.Json()["readBack"]["result"], "same");
+    EXPECT_EQ(
+        strict.Json()["readBack"]["unsupportedFrequency"],
+        "frequency 1000000: the cable tolvan_stationusb runs only at 750000, 1500000, 3000000, 6000000, "
+        "12000000, 24000000");
+
+    const ToolRun supported =
+        RunTool({"generate", "zorlin_0", "--cable", "stationusb", "--debug-device", "2"});
+    EXPECT_FALSE(Contains(supported.err, "runs only at")) << supported.err;
 }
 
 TEST(Generate, WarnsOfAnOptionThatDoesNotApply) {
@@ -320,6 +347,7 @@ TEST(Generate, ASaveKeepsAnOptionFileTheLibraryCouldNotRead) {
         std::ofstream(file) << text;
         const ToolRun kept = RunTool(With(global, {"generate", "zorlin_0", "--debug-device", "3", "--save"}));
         EXPECT_EQ(kept.status, 1);
+        EXPECT_EQ(kept.out, "");
         EXPECT_TRUE(Contains(kept.err,
                              "rykdbg: etc/jvd_zorlin_0.opt holds settings the library could not "
                              "read; not saved over them (--force replaces the file)\n"))

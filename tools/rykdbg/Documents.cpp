@@ -144,6 +144,8 @@ nlohmann::json ReadBackJson(const RykDebugDialog::ReadBackCheck& check) {
                                {"readBack", Str(difference.readBack)}});
     }
     nlohmann::json object = {{"result", result}, {"differences", differences}};
+    if (!check.unsupportedFrequency.IsEmpty())
+        object["unsupportedFrequency"] = Str(check.unsupportedFrequency);
     object.update(ReadStopJson(check.stop));
     return object;
 }

@@ -100,6 +100,11 @@ public:
         out.Data()["readBack"] = ReadBackJson(check);
         out.Data()["optionFile"] = {{"path", OptionFileName(Name())}, {"read", fromFile}, {"saved", false}};
         if (const int status = JudgeReadBack(check)) return status;
+        // The settings of a file the library could not read would be lost.
+        if (options_.save && design_.OptionFileUnread() && !options_.force)
+            return out.Reject(OptionFileName(Name()) +
+                              " holds settings the library could not read; not saved over them "
+                              "(--force replaces the file)");
         out.Line(command);
         return options_.save ? Save() : EXIT_DONE;
     }
@@ -247,8 +252,9 @@ private:
         return nullptr;
     }
 
-    // A command that reads back otherwise is shown as a warning, or with
-    // --strict refused; one the library refuses is not saved unless forced.
+    // A command that reads back otherwise, or carries a frequency its cable
+    // does not run at, is shown with a warning, or with --strict refused; one
+    // the library refuses is not saved unless forced.
     int JudgeReadBack(const ReadBackCheck& check) {
         Output& out = session_.out;
         if (check.result == ReadBackCheck::REFUSED) {
@@ -259,7 +265,6 @@ private:
             out.WarnRead(context, check.stop, "", options_.save ? "; saved anyway (--force)" : "");
             return EXIT_DONE;
         }
-        if (check.result != ReadBackCheck::DIFFERS) return EXIT_DONE;
         std::vector<std::string> texts;
         std::vector<const char*> named;  // one warning per option
         for (const RykDebugDialog::ReadBackDifference& difference : check.differences) {
@@ -271,7 +276,16 @@ private:
                             Shown(Str(difference.written)) + "; reading it back gives " +
                             Shown(Str(difference.readBack)) + ")");
         }
-        if (options_.strict) return out.Refuse("CheckReadBack", check.result, "", texts.front());
+        // A frequency the cable does not run at reads back only when another clause follows the cable.
+        if (!check.unsupportedFrequency.IsEmpty()) {
+            const char* option = OptionOf("cable frequency");
+            texts.push_back((option != nullptr ? std::string(option) + ": " : std::string()) +
+                            Str(check.unsupportedFrequency) +
+                            "; the reader does not test it here, as another clause follows the cable");
+        }
+        if (texts.empty()) return EXIT_DONE;
+        // Refusing what reads back otherwise is the tool's choice, not the library's.
+        if (options_.strict) return out.Reject(texts.front());
         for (const std::string& text : texts) out.Warn(text);
         return EXIT_DONE;
     }
@@ -280,11 +294,6 @@ private:
     static std::string Shown(const std::string& value) { return value.empty() ? "empty" : value; }
 
     int Save() {
-        // The settings of a file the library could not read would be lost.
-        if (design_.OptionFileUnread() && !options_.force)
-            return session_.out.Reject(OptionFileName(Name()) +
-                                       " holds settings the library could not read; not saved over them "
-                                       "(--force replaces the file)");
         ::mkdir("etc", 0777);  // the library writes into etc/ but does not create it
         if (const int result = engine().Generate())
             return Refused("Generate", result, OptionFileName(Name()) + " was not written");
