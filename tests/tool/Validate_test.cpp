@@ -92,4 +92,15 @@ TEST_F(Validation, AcceptsWhatGenerateSaves) {
     EXPECT_EQ(run.status, 0) << run.out << run.err;
 }
 
+// A design without a debuggable processor has nothing to validate, and says so.
+TEST(ValidationOfNothing, SaysThatTheDesignHasNoProcessor) {
+    TempWorkDir dir;
+    std::ofstream(dir.path() / "empty.json")
+        << R"({"instances": [{"name": "bram_0", "type": "bram_block"}]})";
+    const ToolRun run = RunTool({"-C", dir.path().string(), "--design", "empty.json", "validate"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(Contains(run.err, "rykdbg: empty.json has no debuggable processor to validate\n")) << run.err;
+}
+
 }  // namespace

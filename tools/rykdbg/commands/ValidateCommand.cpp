@@ -78,6 +78,7 @@ int RunValidate(Session& session, const ValidateOptions& options) {
     if (const int status = design.Open(session)) return status;
     const std::vector<std::string> names =
         options.processors.empty() ? design.DebuggableNames() : options.processors;
+    if (names.empty()) session.out.Note(session.DesignName() + " has no debuggable processor to validate");
     nlohmann::json results = nlohmann::json::array();
     std::size_t failed = 0;
     for (const std::string& name : names) failed += Validate(session, design, name, results) ? 0 : 1;
