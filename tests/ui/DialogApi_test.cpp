@@ -170,14 +170,21 @@ TEST_F(Dialog, ControlsApplyAsTheGettersSay) {
     const Case cases[] = {
         {json::array(),
          {"connection", "cableType", "cableFrequency", "jtagChain", "cpuJtag", "debugDevice", "romWindow"},
-         {"stubType", "pluginCableOptions", "ppcSimConfigFile", "vpConfig", "ipcAddress", "debugAddressMap"}},
+         {"stubType", "stubSerialPort", "stubBaudRate", "stubTimeout", "pluginCableOptions",
+          "ppcSimConfigFile", "vpConfig", "ipcAddress", "debugAddressMap"}},
         {{{{"key", "connection"}, {"value", "stub"}}, {{"key", "stubType"}, {"value", "serial"}}},
          {"stubType", "stubSerialPort", "stubBaudRate", "stubTimeout"},
          {"cableType", "cableFrequency", "cablePort", "jtagChain", "cpuJtag", "bscanPort", "debugDevice",
           "romWindow"}},
         {{{{"key", "connection"}, {"value", "sim"}}},
          {"connection"},
-         {"cableType", "jtagChain", "debugDevice", "romWindow", "stubType"}},
+         {"cableType", "jtagChain", "debugDevice", "romWindow", "stubType", "stubSerialPort"}},
+        // Back from a serial stub, the hardware connection has its cable and chain again.
+        {{{{"key", "connection"}, {"value", "stub"}},
+          {{"key", "stubType"}, {"value", "serial"}},
+          {{"key", "connection"}, {"value", "hw"}}},
+         {"cableType", "cableFrequency", "cablePort", "jtagChain", "cpuJtag", "bscanPort", "debugDevice"},
+         {"stubType", "stubSerialPort", "stubBaudRate", "stubTimeout"}},
         {{{{"key", "cableType"}, {"value", "plugin"}}}, {"pluginCableOptions", "cableType"}, {"stubType"}},
     };
     for (const Case& c : cases) {
@@ -188,6 +195,30 @@ TEST_F(Dialog, ControlsApplyAsTheGettersSay) {
         for (const std::string& key : c.notApply)
             EXPECT_EQ(state["controls"][key]["applies"], false) << key << c.changes;
     }
+}
+
+TEST_F(Dialog, AnEmptyEntryClearsASettingThatMayBeLeftOut) {
+    Start("", "zorlin_0");
+    Change({{{"key", "cableType"}, {"value", "stationusb"}},
+            {{"key", "cableEsn"}, {"value", "E1"}},
+            {{"key", "romWindow"}, {"value", {{"start", "0xffff0000"}, {"size", "256"}}}}});
+    EXPECT_TRUE(Contains(Command(), "esn E1 frequency 6000000"));
+    EXPECT_TRUE(Contains(Command(), "romemStartAdr 0xffff0000 romemSize 256"));
+
+    // Half a window is still refused, and keeps the one there.
+    Change({{{"key", "romWindow"}, {"value", {{"start", "0x1000"}, {"size", ""}}}}});
+    EXPECT_EQ(state["results"][0]["taken"], false);
+    EXPECT_TRUE(Contains(Command(), "romemStartAdr 0xffff0000"));
+
+    Change({{{"key", "cableEsn"}, {"value", ""}},
+            {{"key", "romWindow"}, {"value", {{"start", ""}, {"size", ""}}}}});
+    EXPECT_EQ(state["results"][0]["taken"], true);
+    EXPECT_EQ(state["results"][1]["taken"], true);
+    EXPECT_EQ(
+        Command(),
+        "connect zl zdm -cable type tolvan_stationusb port USB21 frequency 6000000 -debugdevice cpunr 1");
+    EXPECT_EQ(state["settings"]["cableEsn"]["state"], "not set");
+    EXPECT_EQ(state["settings"]["romWindow"]["state"], "not set");
 }
 
 TEST_F(Dialog, WarnsOfAFrequencyOffTheCablesListAndOffersTheList) {
@@ -367,6 +398,10 @@ TEST_F(Dialog, PowerPcAddressMapIsDataInTheShapesOfAddrmap) {
     EXPECT_EQ(state["addressMap"]["applies"], false);
     EXPECT_EQ(state["controls"]["ppcSimConfigFile"]["applies"], true);
     EXPECT_EQ(state["controls"]["ipcAddress"]["applies"], true);
+    Change({{{"key", "ppcSimConfigFile"}, {"value", "board.icf"}}});
+    EXPECT_EQ(Command(), "connect ppc sim -icf board.icf");
+    Change({{{"key", "ppcSimConfigFile"}, {"value", ""}}});
+    EXPECT_EQ(Command(), "connect ppc sim");
 }
 
 TEST_F(Dialog, OffersTheCataloguesWritableCablesAndTheSupportedConnections) {
@@ -390,6 +425,7 @@ TEST_F(Dialog, ServesThePageAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(ui->Get("dialog.css")->get_header_value("Content-Type"), "text/css; charset=utf-8");
     EXPECT_EQ(ui->Get("../dialog.js")->status, 404);
     EXPECT_EQ(ui->Get("api/nothing")->status, 404);
+    EXPECT_EQ(Body(ui->Get("api/nothing"))["schemaVersion"], Body(ui->Get("api/design"))["schemaVersion"]);
     EXPECT_EQ(ui->Post("api/nothing", json::object())->status, 404);
 
     const httplib::Result notJson = ui->Client().Post(ui->Prefix() + "api/select", "{", "application/json");

@@ -14,8 +14,6 @@ namespace {
 using RykDebugDialog::JvdOption_Parser;
 using json = nlohmann::json;
 
-Reply ToolError(int status, const std::string& text) { return {status, {{"error", ToolErrorJson(text)}}}; }
-
 // The refusal of `operation`, with where the library's reader stopped when
 // its last read refused `read`.
 json LibraryError(RykDebugDialog::Engine& engine, const char* operation, int code, const std::string& context,
@@ -29,6 +27,10 @@ json LibraryError(RykDebugDialog::Engine& engine, const char* operation, int cod
 }
 
 }  // namespace
+
+Reply ToolRefusal(int status, const std::string& text) {
+    return {status, {{"schemaVersion", kSchemaVersion}, {"error", ToolErrorJson(text)}}};
+}
 
 DialogApi::DialogApi(Session& session) : session_(session), chains_(std::make_unique<ChainRecords>()) {
     Port::Port_MsgManData::SetErrorHandler(
@@ -76,7 +78,7 @@ Reply DialogApi::Post(const std::string& name, const json& body) {
 
 Reply DialogApi::Dispatch(const Handlers& handlers, const std::string& name, const json& body) {
     const auto handler = handlers.find(name);
-    if (handler == handlers.end()) return ToolError(404, "the dialog's API has no request " + name);
+    if (handler == handlers.end()) return ToolRefusal(404, "the dialog's API has no request " + name);
     const std::lock_guard<std::mutex> hold(lock_);
     messages_.clear();
     Reply reply = (this->*handler->second)(body);
@@ -115,11 +117,11 @@ void DialogApi::SelectProcessor(std::string name) {
 std::unique_ptr<Reply> DialogApi::NotSelected(const json& body) const {
     const json processor = body.value("processor", json());
     if (selection_.processor.empty())
-        return std::make_unique<Reply>(ToolError(409, "no processor selected; select one first"));
+        return std::make_unique<Reply>(ToolRefusal(409, "no processor selected; select one first"));
     if (!processor.is_string() || processor.get<std::string>() != selection_.processor)
-        return std::make_unique<Reply>(ToolError(409, "the request names processor " + processor.dump() +
-                                                          ", but " + selection_.processor +
-                                                          " is the selected one"));
+        return std::make_unique<Reply>(ToolRefusal(409, "the request names processor " + processor.dump() +
+                                                            ", but " + selection_.processor +
+                                                            " is the selected one"));
     return nullptr;
 }
 
@@ -134,7 +136,7 @@ Reply DialogApi::Select(const json& body) {
     const std::string name = processor.is_string() ? processor.get<std::string>() : processor.dump();
     if (!processor.is_string() || debuggable_.count(name) == 0) {
         std::string nearest;
-        Reply refusal = ToolError(404, design_.NotDebuggableText(session_, name, nearest));
+        Reply refusal = ToolRefusal(404, design_.NotDebuggableText(session_, name, nearest));
         refusal.body["error"]["processors"] = design_.DebuggableNames();
         if (!nearest.empty()) refusal.body["error"]["suggestion"] = nearest;
         return refusal;
@@ -147,10 +149,10 @@ Reply DialogApi::Change(const json& body) {
     if (auto refusal = NotSelected(body)) return *refusal;
     const json changes = body.value("changes", json());
     if (!changes.is_array())
-        return ToolError(400, "expected \"changes\": [{\"key\": ..., \"value\": ...}, ...]");
+        return ToolRefusal(400, "expected \"changes\": [{\"key\": ..., \"value\": ...}, ...]");
     for (const json& change : changes) {
         if (!change.is_object() || !change.value("key", json()).is_string() || !change.contains("value"))
-            return ToolError(400, "expected a change {\"key\": ..., \"value\": ...}, not " + change.dump());
+            return ToolRefusal(400, "expected a change {\"key\": ..., \"value\": ...}, not " + change.dump());
     }
     json results = json::array();
     for (const json& change : changes) {
@@ -176,7 +178,7 @@ Reply DialogApi::Change(const json& body) {
 Reply DialogApi::Parse(const json& body) {
     if (auto refusal = NotSelected(body)) return *refusal;
     const json command = body.value("command", json());
-    if (!command.is_string()) return ToolError(400, "expected \"command\": the connect command to read");
+    if (!command.is_string()) return ToolRefusal(400, "expected \"command\": the connect command to read");
     RykDebugDialog::Engine& engine = design_.engine;
     const int result = engine.ParseProcessorInfo(selection_.processor.c_str(), design_.info,
                                                  command.get<std::string>().c_str());

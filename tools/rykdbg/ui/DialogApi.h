@@ -21,6 +21,9 @@ struct Reply {
     nlohmann::json body;
 };
 
+// The tool's own refusal, with HTTP status `status`.
+Reply ToolRefusal(int status, const std::string& text);
+
 // The dialog's JSON API: one engine on the session's design, driven as the
 // dialog drives it (select a processor, ask the getters, set, show the
 // command, save). The library is not thread-safe, so every request holds one

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Documents.h"
 #include "ui/Assets.h"
 
 namespace rykdbg::ui {
@@ -24,10 +23,6 @@ const httplib::Headers kSecurityHeaders = {
     {"Content-Security-Policy",
      "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'; base-uri 'none'; form-action 'none'"},
 };
-
-Reply ToolRefusal(int status, const std::string& text) {
-    return {status, {{"schemaVersion", kSchemaVersion}, {"error", ToolErrorJson(text)}}};
-}
 
 }  // namespace
 

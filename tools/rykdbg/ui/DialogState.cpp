@@ -25,8 +25,8 @@ bool OnVirtualPlatform(Engine& engine) {
 }
 
 // Whether a control applies: the getter of its setting says so. A setting
-// that no getter delivers follows the getter of the clause the command
-// carries it in.
+// that no getter delivers, or whose getter answers whatever the connection,
+// follows the getter of the clause the command carries it in.
 struct ControlRule {
     const char* control;
     const char* getter;  // the setting whose getter decides; null: `applies` does
@@ -36,9 +36,10 @@ struct ControlRule {
 const ControlRule kControls[] = {
     {"connection", "connection", nullptr},
     {"stubType", "stubType", nullptr},
-    {"stubSerialPort", "stubSerialPort", nullptr},
-    {"stubBaudRate", "stubBaudRate", nullptr},
-    {"stubTimeout", "stubBaudRate", nullptr},  // the serial clause
+    // The serial clause, part of the stub's.
+    {"stubSerialPort", "stubType", nullptr},
+    {"stubBaudRate", "stubType", nullptr},
+    {"stubTimeout", "stubType", nullptr},
     {"cableType", "cableType", nullptr},
     {"cableFrequency", "cableFrequency", nullptr},
     {"cablePort", "cablePort", nullptr},

@@ -87,6 +87,14 @@ bool ObjectValue(Change& change, std::initializer_list<const char*> fields) {
     return false;
 }
 
+// A word, or nothing for a setting that may be left out (the ESN, the
+// simulator's file): the empty text is the library's "not set".
+CLI::Validator WordOrNothing(const std::string& name) {
+    const CLI::Validator word = WordArgument(name);
+    return CLI::Validator([word](std::string& text) { return text.empty() ? std::string() : word(text); },
+                          name);
+}
+
 // A setting given as one value, which the tool checks as it checks the
 // command-line option for it before the library's setter gets it (or, where
 // the library has no setter, the record takes it: no operation).
@@ -117,7 +125,7 @@ const ValueSetter kValueSetters[] = {
      [](Engine& e, const std::string& t) { return e.SetCableSpeed(FrequencyValue(t)); }},
     {"cablePort", [] { return WordArgument("PORT"); }, "SetCablePort",
      [](Engine& e, const std::string& t) { return e.SetCablePort(t.c_str()); }},
-    {"cableEsn", [] { return WordArgument("ESN"); }, "SetCableESN",
+    {"cableEsn", [] { return WordOrNothing("ESN"); }, "SetCableESN",
      [](Engine& e, const std::string& t) { return e.SetCableESN(t.c_str()); }},
     {"bscanPort", BscanArgument, nullptr,
      [](Engine& e, const std::string& t) {
@@ -126,7 +134,7 @@ const ValueSetter kValueSetters[] = {
      }},
     {"debugDevice", DebugDeviceArgument, "SetDebugDevice",
      [](Engine& e, const std::string& t) { return e.SetDebugDevice(IntegerValue(t)); }},
-    {"ppcSimConfigFile", [] { return WordArgument("FILE"); }, "SetPPCSimConfigFile",
+    {"ppcSimConfigFile", [] { return WordOrNothing("FILE"); }, "SetPPCSimConfigFile",
      [](Engine& e, const std::string& t) { return e.SetPPCSimConfigFile(t.c_str()); }},
     {"vpConfig", VpConfigArgument, nullptr,
      [](Engine& e, const std::string& t) {
@@ -143,13 +151,17 @@ void ChangeValue(Change& change, const ValueSetter& setter) {
 }
 
 // The library refuses a connection the processor lacks without a text; the
-// tool names what it supports.
+// tool names what it supports. A connection without the stub carries no stub
+// type: it goes back to the reset one (JTAG), for a serial stub left behind
+// keeps the cable, chain and debug device from applying on any connection.
 void ChangeConnection(Change& change) {
     std::string word;
     if (!TextValue(change, ConnectionArgument(), word)) return;
-    Answered(change, "SetConnectionType", change.engine.SetConnectionType(ConnectionValue(word)),
+    const Engine::ConnectionType type = ConnectionValue(word);
+    Answered(change, "SetConnectionType", change.engine.SetConnectionType(type),
              "connection " + word + " is not supported by " + Str(change.Record().name) +
                  " (supported: " + Joined(ConnectionWords(change.Record().supportedConnections), " ") + ")");
+    if (change.Taken() && (type & Engine::CONN_STUB) == 0) change.Record().stubType = Engine::STUB_JTAG;
 }
 
 // {"moduleName": M, "moduleArgs": [A, ...]}, the cable record's shape, handed
@@ -240,9 +252,14 @@ void ChangeCpuJtag(Change& change) {
     change.engine.imp->cpuJtag = 0;
 }
 
-// {"start": A, "size": N}, checked as --rom START:SIZE is.
+// An address field of the records that holds no address.
+constexpr unsigned kUnsetAddress = 0xFFFFFFFFu;
+
+// {"start": A, "size": N}, checked as --rom START:SIZE is; both empty clear it.
 void ChangeRomWindow(Change& change) {
     if (!ObjectValue(change, {"start", "size"})) return;
+    if (change.value["start"] == "" && change.value["size"] == "")
+        return Answered(change, "SetROMem", change.engine.SetROMem(kUnsetAddress, 0));
     std::string start;
     std::string size;
     if (!TextValue(change, change.value["start"], AddressArgument(), start) ||
