@@ -150,6 +150,14 @@ class DialogTest(unittest.TestCase):
     def problem(self, key):
         return self.browser.find_element(By.CSS_SELECTOR, f'[data-problem="{key}"]').text
 
+    def focus_under_command_bar(self):
+        """The focused control outside the command bar that the bar covers, or None."""
+        return self.browser.execute_script("""
+            const focused = document.activeElement, bar = document.querySelector(".command-bar");
+            if (bar.contains(focused)) return null;
+            const at = focused.getBoundingClientRect(), covering = bar.getBoundingClientRect();
+            return at.bottom > covering.top && at.top < covering.bottom ? focused.id || focused.getAttribute("aria-label") : null;""")
+
 
 class ConfigureSaveReload(DialogTest):
     def test_cable_frequency_and_chain_are_saved_and_read_back_after_a_reload(self):
@@ -211,6 +219,35 @@ class ConfigureSaveReload(DialogTest):
         self.wait_for_command("tolvan_stationusb")
         self.assertEqual(self.command(), command)
 
+    def test_settings_typed_in_order_and_controls_that_come_back_with_the_hardware_connection(self):
+        self.open_dialog()
+        self.wait_for_command("connect zl zdm")
+        # A window typed start first: the start stays while the size is missing.
+        self.type_into("romStart", "0xffff0000")
+        self.wait.until(lambda _: "is not a 32-bit address" in self.problem("romWindow"))
+        self.assertEqual(self.find("romStart").get_attribute("value"), "0xffff0000")
+        self.type_into("romSize", "256")
+        self.wait_for_command("romemStartAdr 0xffff0000 romemSize 256")
+        self.assertEqual(self.problem("romWindow"), "")
+
+        # The serial settings are the stub's; back on hardware, the cable and chain are the user's again.
+        self.assertFalse(self.find("stubSerialPort").is_enabled())
+        Select(self.find("connection")).select_by_value("stub")
+        Select(self.find("stubType")).select_by_value("serial")
+        self.wait_for_command("connect zl stub -comm serial")
+        self.assertTrue(self.find("stubSerialPort").is_enabled())
+        Select(self.find("connection")).select_by_value("hw")
+        self.wait_for_command("connect zl zdm")
+        self.assertTrue(self.find("cableType").is_enabled())
+        self.assertFalse(self.find("stubSerialPort").is_enabled())
+
+        # The library's message on a command it refuses goes once the command is fine.
+        Select(self.find("cableType")).select_by_value("tolvan_plugin")
+        self.wait_for_text("status", "Library message")
+        self.type_into("pluginModule", "drv")
+        self.wait_for_command("modulename drv -debugdevice")
+        self.wait.until(lambda _: self.find("status").text == "", "the library's message stayed")
+
     def test_copy_puts_the_command_on_the_clipboard(self):
         self.browser.execute_cdp_cmd("Browser.grantPermissions", {
             "origin": self.server.url.rsplit("/", 2)[0],
@@ -255,6 +292,25 @@ class PasteCommand(DialogTest):
         self.assertTrue(self.browser.find_element(By.CSS_SELECTOR, "#paste-problem .reason").text)
 
 
+    def test_a_save_and_a_revert_the_library_refuses_say_why(self):
+        self.open_dialog()
+        self.wait_for_command("connect zl zdm")
+        # A cable the writer cannot write: Save shows the library's text.
+        self.find("paste-open").click()
+        self.find("paste-text").send_keys("connect zl zdm -cable type tolvan_svffile fname board.svf", Keys.CONTROL, Keys.ENTER)
+        self.wait_for_command("(no command)")
+        self.find("save").click()
+        self.wait_for_text("status", "was not written: Invalid Cable Type")
+        self.assertFalse(os.path.exists(self.server.option_file("zorlin_0")))
+
+        os.makedirs(os.path.dirname(self.server.option_file("zorlin_0")), exist_ok=True)
+        with open(self.server.option_file("zorlin_0"), "w") as saved:
+            saved.write("connect zl zdm -cable type tolvan_bogus\n")
+        self.find("revert").click()
+        self.wait_for_text("status", "The library refused the settings in etc/jvd_zorlin_0.opt")
+        self.wait.until(lambda _: self.browser.find_elements(By.CSS_SELECTOR, "#option-file .caret"))
+
+
 class PowerPcAddressMap(DialogTest):
     design = os.path.join(SOURCE_DIR, "examples", "designs", "ppc405_high_debug_map.json")
 
@@ -288,6 +344,16 @@ class PowerPcAddressMap(DialogTest):
         self.assertIn("conflict: flash_0", labels)
         # The refused base moved nothing.
         self.assertIn("icacheStartAdr 0x30000000", self.command())
+
+        # A base near the top: the map would leave the address space, and the picture stays within it.
+        base.send_keys(Keys.CONTROL, "a")
+        base.send_keys("0xfffd0000", Keys.ENTER)
+        self.wait_for_text("map-summary", "Refused at 0xfffd0000: the map would run past the end of the 32-bit space")
+        texts = [text.text for text in self.browser.find_elements(By.CSS_SELECTOR, "#map-picture text")]
+        self.assertIn("0xffffffff", texts)
+        self.assertTrue(all(int(text, 16) <= 0xFFFFFFFF for text in texts if text.startswith("0x")), texts)
+        past = [row.text for row in self.browser.find_elements(By.CSS_SELECTOR, "#map-rows tr.conflict")]
+        self.assertTrue(past and all("(past the end)" in row for row in past), past)
         self.browser.execute_script("document.getElementById('map-group').scrollIntoView()")
 
 
@@ -295,7 +361,9 @@ class PhoneWidth(DialogTest):
     width, height = 390, 844
 
     def design_path(self):
-        path = os.path.join(tempfile.mkdtemp(prefix="rykdbg-ui-design-"), "unreachable_core.json")
+        self.design_dir = tempfile.mkdtemp(prefix="rykdbg-ui-design-")
+        self.addCleanup(shutil.rmtree, self.design_dir, ignore_errors=True)
+        path = os.path.join(self.design_dir, "unreachable_core.json")
         with open(path, "w") as design:
             json.dump(DESIGN_WITH_UNREACHABLE_CORE, design)
         return path
@@ -328,6 +396,33 @@ class PhoneWidth(DialogTest):
             label = control.get_attribute("aria-label") or self.browser.find_elements(
                 By.CSS_SELECTOR, f'label[for="{control.get_attribute("id")}"]')
             self.assertTrue(label, f"control {control.get_attribute('id')} has no label")
+
+
+class PhoneWidthPowerPc(DialogTest):
+    width, height = 390, 844
+    design = os.path.join(SOURCE_DIR, "examples", "designs", "ppc405_ppc440.json")
+
+    def test_the_map_stays_readable_and_the_focus_clear_of_the_command_bar(self):
+        self.open_dialog("ppc405_0")
+        Select(self.find("cableType")).select_by_value("tolvan_stationusb")
+        self.wait_for_command("tolvan_stationusb")
+        self.find("map-default").send_keys(Keys.ENTER)
+        self.wait_for_text("map-summary", "Placed at")
+        heights = self.browser.execute_script(
+            "return [...document.querySelectorAll('#map-picture text')].map((t) => t.getBoundingClientRect().height)")
+        self.assertGreaterEqual(min(heights), 10, "the map's labels are too small to read")
+
+        self.browser.execute_script("window.scrollTo(0, 0)")
+        self.browser.find_element(By.CSS_SELECTOR, '[data-processor="ppc405_0"]').send_keys(Keys.SHIFT, Keys.TAB)
+        covered = []
+        for _ in range(60):
+            self.browser.switch_to.active_element.send_keys(Keys.TAB)
+            hidden = self.focus_under_command_bar()
+            if hidden:
+                covered.append(hidden)
+        self.assertEqual(covered, [], "the command bar covers the focused controls")
+        self.assertLessEqual(self.browser.execute_script(
+            "return document.documentElement.scrollWidth - document.documentElement.clientWidth"), 0)
 
 
 class OtherSites(DialogTest):

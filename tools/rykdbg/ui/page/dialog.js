@@ -116,11 +116,16 @@
     return parts;
   }
 
+  // The words of a refusal: the tool's context and the library's text.
+  function refusalText(error) {
+    return [error.context, error.text].filter(Boolean).join(": ");
+  }
+
   // A refusal as the page shows it: the library's text (or the tool's), and
   // where the library's reader stopped, when it read something.
   function refusal(error) {
     const parts = [];
-    const text = [error.context, error.text].filter(Boolean).join(": ");
+    const text = refusalText(error);
     if (text) parts.push(element("span", { text }));
     if (error.input !== undefined)
       parts.push(...caret({ text: error.input, position: error.position, length: error.length, reason: error.reason }));
@@ -134,14 +139,22 @@
     }
   }
 
+  let showsLibraryMessages = false;  // the status holds the messages of an earlier request
+
   function showStatus(text, kind) {
     const status = $("status");
     status.textContent = text;
     status.className = "status" + (kind ? " " + kind : "");
+    showsLibraryMessages = false;
   }
 
   function showMessages(messages) {
-    if (messages && messages.length) showStatus("Library message: " + messages.join("; "), "failed");
+    if (messages && messages.length) {
+      showStatus("Library message: " + messages.join("; "), "failed");
+      showsLibraryMessages = true;
+    } else if (showsLibraryMessages) {
+      showStatus("");
+    }
   }
 
   // --- the processor list ----------------------------------------------------
@@ -237,6 +250,9 @@
 
   function renderControls() {
     const choices = state.choices;
+    // A refused entry stays as typed beside its refusal, so that it can be
+    // mended (and the other part of a start and size kept).
+    const refused = new Set((state.results || []).filter((result) => !result.taken).map((result) => result.key));
     fillSelect($("connection"), choices.connections, connectionLabels);
     fillSelect($("stubType"), choices.stubTypes, stubLabels);
     fillSelect($("cableType"), choices.cables.map((cable) => cable.name));
@@ -251,7 +267,7 @@
       if (label) label.classList.toggle("disabled", !on);
       if (control.type === "checkbox") control.checked = on && isChecked(key);
       else if (control.tagName === "SELECT") showChoice(control, on ? setting(key).value : null);
-      else showValue(control, on ? controlText(key, control.dataset.part) : "");
+      else if (!refused.has(key)) showValue(control, on ? controlText(key, control.dataset.part) : "");
     }
     for (const group of document.querySelectorAll("#dialog fieldset[data-group]")) {
       const keys = [...group.querySelectorAll("[data-key]")].map((control) => control.dataset.key);
@@ -393,8 +409,11 @@
     summary.classList.toggle("conflict", Boolean(refused));
     if (!map.applies) summary.textContent = "The debug address map does not apply to this connection.";
     else if (refused) {
-      const hit = map.entries.filter((entry) => entry.conflict).map((entry) => entry.name);
-      summary.textContent = `Refused at ${refused.base}: the map would overlap ${hit.join(", ") || "the design"}.`;
+      const hit = ranges.filter((range) => range.conflict).map((range) => range.name);
+      const faults = [];
+      if (hit.length) faults.push(`would overlap ${hit.join(", ")}`);
+      if (windows.some((window) => address(window.high) >= SPACE)) faults.push("would run past the end of the 32-bit space");
+      summary.textContent = `Refused at ${refused.base}: the map ${faults.join(" and ") || "conflicts with the design"}.`;
     } else if (placedMap) summary.textContent = `Placed at ${placedMap.base}–${placedMap.high}: six 64 KiB windows.`;
     else summary.textContent = "Not placed: the command carries no debug windows.";
 
@@ -421,10 +440,10 @@
     marker.append(svg("title", {}, `debug address map ${placedMap.base}–${placedMap.high}`));
     picture.append(marker);
 
-    // The stretch around the map, with the six windows.
+    // The stretch around the map, with the six windows, within the 32-bit space.
     const size = high - base + 1;
-    const zoomLow = Math.max(0, base - size / 2);
-    const zoomHigh = zoomLow + size * 2;
+    const zoomLow = Math.max(0, Math.min(base - size / 2, SPACE - size * 2));
+    const zoomHigh = Math.min(SPACE, zoomLow + size * 2);
     const zoomAt = (value) => left + ((Math.min(Math.max(value, zoomLow), zoomHigh) - zoomLow) / (zoomHigh - zoomLow)) * width;
     picture.append(svg("path", { class: "guide", d: `M ${at(base)} 50 L ${left} 96 M ${at(base)} 50 L ${left + width} 96` }));
     picture.append(svg("rect", { class: "lane", x: left, y: 96, width, height: 48, rx: 3 }));
@@ -437,10 +456,18 @@
       const rect = svg("rect", { class: range.conflict ? "conflict" : "range", x, y: 98, width: w, height: 14 });
       rect.append(svg("title", {}, `${range.name} ${range.low}–${range.high}`));
       picture.append(rect);
-      if (w > 40) picture.append(svg("text", { class: range.conflict ? "label-conflict" : "", x: x + 4, y: 124 },
-        range.conflict ? `conflict: ${range.name}` : range.name));
+      if (w <= 40) continue;
+      const label = svg("text", { class: range.conflict ? "label-conflict" : "", x: x + 4, y: 124 },
+        range.conflict ? `conflict: ${range.name}` : range.name);
+      picture.append(label);
+      // A label that would run off the picture ends at its range's end instead.
+      if (x + 4 + label.getComputedTextLength() > left + width) {
+        label.setAttribute("x", x + w - 4);
+        label.setAttribute("text-anchor", "end");
+      }
     }
     for (const window of windows) {
+      if (address(window.low) >= zoomHigh) continue;  // past the end of the space: in the table
       const x = zoomAt(address(window.low));
       const w = Math.max(2, zoomAt(address(window.high) + 1) - x);
       const rect = svg("rect", { class: window.conflict || refused ? "conflict" : "window", x: x + 1, y: 128,
@@ -459,7 +486,7 @@
     const shown = map.entries.filter((entry) => entry.kind !== "free");
     $("map-rows").replaceChildren(...shown.map((entry) =>
       element("tr", { class: entry.conflict ? "conflict" : "" },
-        element("td", { text: entry.name + (entry.conflict ? " (conflict)" : "") }),
+        element("td", { text: entry.name + (address(entry.high) >= SPACE ? " (past the end)" : entry.conflict ? " (conflict)" : "") }),
         element("td", { text: entry.kind === "window" && map.refused ? "window (refused)" : entry.kind }),
         element("td", { text: entry.low }),
         element("td", { text: entry.high }))));
@@ -600,14 +627,17 @@
       if (!doc) return;
       if (doc.save.saved) return showStatus(`Saved ${doc.save.optionFile}: ${doc.save.command}`, "saved");
       const error = doc.save.error;
-      showStatus(`Not saved: ${error.context || error.text}.`, "failed");
+      showStatus(`Not saved: ${refusalText(error)}.`, "failed");
       $("save-anyway").hidden = !doc.save.forceable;
     };
     $("save").addEventListener("click", () => save(false));
     $("save-anyway").addEventListener("click", () => save(true));
     $("revert").addEventListener("click", async () => {
       const doc = await post("revert", {});
-      if (doc) showStatus(doc.optionFile.read ? `Read ${doc.optionFile.path} again.` : `No saved settings in ${doc.optionFile.path}: the library's defaults.`);
+      if (!doc) return;
+      const file = doc.optionFile;
+      if (file.refused) showStatus(`The library refused the settings in ${file.path}; the processor keeps its defaults.`, "failed");
+      else showStatus(file.read ? `Read ${file.path} again.` : `No saved settings in ${file.path}: the library's defaults.`);
     });
     const panel = $("paste-panel");
     const openPaste = (open) => {
