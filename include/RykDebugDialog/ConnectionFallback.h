@@ -20,4 +20,11 @@ RYKDBG_API extern const std::size_t kConnectionFallbackCount;
 RYKDBG_API Engine::ConnectionType SupportedConnection(Engine::ConnectionType current,
                                                       unsigned supportedConnections);
 
+// Chooses `type` for the current processor as a dialog does: SetConnectionType,
+// and when it is taken and carries no stub, the stub type goes back to its
+// reset value (STUB_JTAG), which SetStubType never accepts. A serial stub left
+// behind would otherwise keep the cable, the chain and the debug device from
+// applying on any connection. Returns SetConnectionType's result.
+RYKDBG_API int ChooseConnection(Engine& engine, Engine::ConnectionType type);
+
 }  // namespace RykDebugDialog

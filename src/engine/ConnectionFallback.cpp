@@ -1,6 +1,7 @@
 // The fixed order in which a processor falls back to a connection it supports.
 
 #include <RykDebugDialog/ConnectionFallback.h>
+#include <RykDebugDialog/EngineImp.h>
 
 namespace RykDebugDialog {
 
@@ -16,6 +17,13 @@ Engine::ConnectionType SupportedConnection(Engine::ConnectionType current, unsig
             return kConnectionFallbackOrder[i];
     }
     return current;
+}
+
+int ChooseConnection(Engine& engine, Engine::ConnectionType type) {
+    const int result = engine.SetConnectionType(type);
+    if (result == 0 && (static_cast<unsigned>(type) & Engine::CONN_STUB) == 0)
+        engine.imp->current->stubType = Engine::STUB_JTAG;
+    return result;
 }
 
 }  // namespace RykDebugDialog

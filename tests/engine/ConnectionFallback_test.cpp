@@ -35,4 +35,33 @@ TEST(ConnectionFallback, OrderIsHardwareSimulatorStubVirtualPlatform) {
     EXPECT_EQ(kConnectionFallbackOrder[3], Engine::CONN_VP);
 }
 
+// A serial stub left behind would keep the cable, chain and debug device
+// from applying; choosing a connection without the stub takes it back.
+TEST(ConnectionFallback, ChoosingAConnectionWithoutTheStubResetsTheStubType) {
+    struct Case {
+        Engine::ConnectionType chosen;
+        int result;
+        Engine::StubType stubType;
+        bool cableApplies;
+    };
+    const Case cases[] = {
+        {Engine::CONN_HW, 0, Engine::STUB_JTAG, true},
+        {Engine::CONN_SIM, 0, Engine::STUB_JTAG, false},
+        {Engine::CONN_STUB, 0, Engine::STUB_SERIAL, false},  // the stub keeps how it is reached
+        {Engine::CONN_VP, 1, Engine::STUB_SERIAL, false},    // refused: nothing changes
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        ProcessorInfoImp record("mb0", ProcessorInfo::PROC_ZORLIN, 0x87, 1);
+        engine.imp->current = &record;
+        ASSERT_EQ(engine.SetConnectionType(Engine::CONN_STUB), 0);
+        ASSERT_EQ(engine.SetStubType(Engine::STUB_SERIAL), 0);
+        EXPECT_EQ(ChooseConnection(engine, c.chosen), c.result) << c.chosen;
+        EXPECT_EQ(record.stubType, c.stubType) << c.chosen;
+        unsigned speed = 0;
+        EXPECT_EQ(engine.GetCableSpeed(speed) != Engine::RET_NOT_APPLICABLE, c.cableApplies) << c.chosen;
+        engine.imp->current = nullptr;
+    }
+}
+
 }  // namespace

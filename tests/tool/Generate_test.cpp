@@ -239,6 +239,22 @@ TEST(Generate, WarnsOfAFrequencyTheCableDoesNotRunAt) {
     EXPECT_FALSE(Contains(supported.err, "runs only at")) << supported.err;
 }
 
+// Leaving a saved serial stub for the hardware connection makes the cable
+// apply again (the stub type goes back to JTAG), as in the dialog.
+TEST(Generate, TheHardwareConnectionAfterASerialStubTakesTheCable) {
+    TempWorkDir dir;
+    const Args global = {"-C", dir.path().string(), "--json"};
+    std::ofstream(dir.etc() / "jvd_zorlin_0.opt")
+        << "connect zl stub -comm serial -port Com1 -baud 0 -timeout 20000\n";
+    const ToolRun run =
+        RunTool(With(global, {"generate", "zorlin_0", "--connection", "hw", "--cable", "parallel3"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.Json()["connectCommand"],
+              "connect zl zdm -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice cpunr 1");
+    EXPECT_EQ(run.Json()["warnings"], nlohmann::json::array());
+    EXPECT_EQ(run.Json()["readBack"]["result"], "same");
+}
+
 TEST(Generate, WarnsOfAnOptionThatDoesNotApply) {
     const ToolRun sim = RunTool({"generate", "zorlin_0", "--connection", "sim", "--cable", "parallel3",
                                  "--frequency", "200k", "--debug-map", "default"});

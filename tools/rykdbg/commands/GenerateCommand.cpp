@@ -126,7 +126,7 @@ private:
     int ApplySettings() {
         const GenerateOptions& o = options_;
         if (!o.connection.empty()) {
-            if (const int result = engine().SetConnectionType(ConnectionValue(o.connection)))
+            if (const int result = RykDebugDialog::ChooseConnection(engine(), ConnectionValue(o.connection)))
                 return Refused(
                     "SetConnectionType", result,
                     "connection " + o.connection + " is not supported by " + Name() +

@@ -151,17 +151,15 @@ void ChangeValue(Change& change, const ValueSetter& setter) {
 }
 
 // The library refuses a connection the processor lacks without a text; the
-// tool names what it supports. A connection without the stub carries no stub
-// type: it goes back to the reset one (JTAG), for a serial stub left behind
-// keeps the cable, chain and debug device from applying on any connection.
+// tool names what it supports. A connection without the stub takes the stub
+// type back to JTAG (ChooseConnection).
 void ChangeConnection(Change& change) {
     std::string word;
     if (!TextValue(change, ConnectionArgument(), word)) return;
     const Engine::ConnectionType type = ConnectionValue(word);
-    Answered(change, "SetConnectionType", change.engine.SetConnectionType(type),
+    Answered(change, "SetConnectionType", RykDebugDialog::ChooseConnection(change.engine, type),
              "connection " + word + " is not supported by " + Str(change.Record().name) +
                  " (supported: " + Joined(ConnectionWords(change.Record().supportedConnections), " ") + ")");
-    if (change.Taken() && (type & Engine::CONN_STUB) == 0) change.Record().stubType = Engine::STUB_JTAG;
 }
 
 // {"moduleName": M, "moduleArgs": [A, ...]}, the cable record's shape, handed
