@@ -1,6 +1,5 @@
 #include "ui/DialogState.h"
 
-#include <algorithm>
 
 #include "DesignEngine.h"
 #include "Documents.h"
@@ -69,18 +68,15 @@ std::vector<unsigned> Frequencies(Engine::CableType type) {
     return std::vector<unsigned>(spec.frequencies, spec.frequencies + spec.frequencyCount);
 }
 
-// The catalogue lists the frequencies a cable runs at; another one is written
-// as given, and the library's reader tests it only where the cable clause ends
-// the command.
+// The library's frequency rule: another frequency is written as given, and the
+// library's reader tests it only where the cable clause ends the command.
 json FieldWarnings(Engine& engine) {
     json warnings = json::object();
     Engine::CableType type = Engine::CABLE_NONE;
     unsigned speed = 0;
     if (engine.GetCableType(type) != Engine::RET_OK || engine.GetCableSpeed(speed) != Engine::RET_OK)
         return warnings;
-    const std::vector<unsigned> frequencies = Frequencies(type);
-    if (frequencies.empty() || std::find(frequencies.begin(), frequencies.end(), speed) != frequencies.end())
-        return warnings;
+    if (RykDebugDialog::CableRunsAt(RykDebugDialog::FindCableSpec(type), speed)) return warnings;
     warnings["cableFrequency"] = std::to_string(speed) + " Hz is not among the frequencies of the " +
                                  CableWord(type) + " cable (" + Str(engine.GetSupportedCableSpeed(type)) +
                                  ")";
