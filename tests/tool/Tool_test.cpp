@@ -68,6 +68,21 @@ TEST(Tool, ListsProcessorInstancesThatCannotBeDebugged) {
         << run.out;
 }
 
+// Columns line up by the characters a name shows, not by its bytes.
+TEST(Tool, ListAlignsNamesOfOtherScripts) {
+    TempWorkDir dir(false);
+    std::ofstream(dir.path() / "d.json")
+        << R"({"instances":[{"name":"arm_ßü","type":"cpx_cortexa9","processor":"cortexa9"},
+                           {"name":"arm_0000","type":"cpx_cortexa9","processor":"cortexa9"}]})";
+    const ToolRun run = RunTool({"-C", dir.path().string(), "--design", "d.json", "list"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out,
+                         "NAME      FAMILY  CORE         CPU  CONNECTIONS\n"
+                         "arm_\u00df\u00fc    arm     cortexa9     1    hw\n"
+                         "arm_0000  arm     cortexa9     2    hw\n"))
+        << run.out;
+}
+
 TEST(Tool, ExitStatusAndReasonOfEachRefusal) {
     struct Case {
         Args args;

@@ -34,7 +34,7 @@ int RunList(Session& session, const ListOptions& options) {
     const std::vector<RykDebugDialog::ProcessorInfoImp*>& records = design.engine.imp->processors;
     std::size_t width = 4;
     for (const RykDebugDialog::ProcessorInfoImp* record : records)
-        width = std::max<std::size_t>(width, Printable(Str(record->name)).size());
+        width = std::max(width, PrintableWidth(Str(record->name)));
     const int nameWidth = static_cast<int>(width) + 2;
     if (!json) {
         std::ostringstream header;
@@ -55,9 +55,11 @@ int RunList(Session& session, const ListOptions& options) {
             continue;
         }
         std::ostringstream line;
-        line << std::left << std::setw(nameWidth) << Printable(name) << std::setw(8)
-             << FamilyWord(record->arch) << std::setw(13) << CoreWord(record->type) << std::setw(5)
-             << static_cast<int>(record->cpuNr) << Joined(ConnectionWords(record->supportedConnections), " ");
+        // The name is padded by the columns it takes, not by its bytes.
+        line << std::left << Printable(name) << std::string(width + 2 - PrintableWidth(name), ' ')
+             << std::setw(8) << FamilyWord(record->arch) << std::setw(13) << CoreWord(record->type)
+             << std::setw(5) << static_cast<int>(record->cpuNr)
+             << Joined(ConnectionWords(record->supportedConnections), " ");
         out.Line(line.str());
     }
 
