@@ -13,10 +13,8 @@ namespace detail {
 
 namespace {
 
-std::string_view View(const Port::StringBase& text) { return {text.GetString(), text.GetLength()}; }
-
 void AssignLowerCase(std::string& key, const Port::StringBase& name) {
-    key.assign(name.GetString(), name.GetLength());
+    key.assign(name.GetView());
     for (char& c : key) c = RykHwDb::LowerAscii(c);
 }
 
@@ -54,7 +52,7 @@ ProcessorInfoImp* ProcessorIndex::Lookup(const std::vector<ProcessorInfoImp*>& p
     const auto found = firstByName_.find(key_);
     if (found == firstByName_.end()) return nullptr;
     ProcessorInfoImp* record = processors[found->second];
-    return record != nullptr && RykHwDb::EqualIgnoringCase(View(record->name), key_) ? record : nullptr;
+    return record != nullptr && RykHwDb::EqualIgnoringCase(record->name.GetView(), key_) ? record : nullptr;
 }
 
 }  // namespace detail

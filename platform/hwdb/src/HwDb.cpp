@@ -10,10 +10,8 @@ void HwDb::VisitInstances(const InstanceVisitor& visit) const {
         const Port::StringBase ipType = GetInstanceType(instance);
         const std::vector<Port::StringBase> processors = GetConnectedProcessors(instance);
         connected.clear();
-        for (const Port::StringBase& processor : processors)
-            connected.emplace_back(processor.GetString(), processor.GetLength());
-        visit(std::string_view(instance.GetString(), instance.GetLength()),
-              std::string_view(ipType.GetString(), ipType.GetLength()), connected);
+        for (const Port::StringBase& processor : processors) connected.push_back(processor.GetView());
+        visit(instance.GetView(), ipType.GetView(), connected);
     }
 }
 
@@ -21,9 +19,7 @@ void HwDb::VisitProcessorPeripherals(const Port::StringBase& processor,
                                      const PeripheralVisitor& visit) const {
     for (const Port::StringBase& peripheral : GetProcessorPeripherals(processor)) {
         const Port::StringBase ipType = GetInstanceType(peripheral);
-        if (!visit(std::string_view(peripheral.GetString(), peripheral.GetLength()),
-                   std::string_view(ipType.GetString(), ipType.GetLength())))
-            return;
+        if (!visit(peripheral.GetView(), ipType.GetView())) return;
     }
 }
 

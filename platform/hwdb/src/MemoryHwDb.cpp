@@ -25,8 +25,6 @@ using detail::HashIndexHook;
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-std::string_view View(const Port::StringBase& text) { return {text.GetString(), text.GetLength()}; }
-
 Port::StringBase Text(std::string_view text) {
     Port::StringBase copy;
     copy.Append(text.data(), static_cast<unsigned>(text.size()));
@@ -269,15 +267,15 @@ MemoryHwDb::~MemoryHwDb() = default;
 
 MemoryHwDb& MemoryHwDb::AddInstance(const Port::StringBase& name, const Port::StringBase& ipType) {
     Store& store = *store_;
-    store.SetType(store.Touch(View(name)), store.words.Intern(View(ipType)));
+    store.SetType(store.Touch(name.GetView()), store.words.Intern(ipType.GetView()));
     return *this;
 }
 
 MemoryHwDb& MemoryHwDb::SetProcessorKind(const Port::StringBase& name, const Port::StringBase& kind) {
     Store& store = *store_;
     const bool isNew = !HasInstance(name);
-    Instance& instance = store.Touch(View(name));
-    store.SetKind(instance, store.words.Intern(View(kind)));
+    Instance& instance = store.Touch(name.GetView());
+    store.SetKind(instance, store.words.Intern(kind.GetView()));
     if (isNew) store.SetType(instance, instance.kind);
     return *this;
 }
@@ -285,14 +283,14 @@ MemoryHwDb& MemoryHwDb::SetProcessorKind(const Port::StringBase& name, const Por
 MemoryHwDb& MemoryHwDb::SetParameter(const Port::StringBase& instance, const Port::StringBase& parameter,
                                      const Port::StringBase& value) {
     Store& store = *store_;
-    const Instance& owner = store.Touch(View(instance));
-    if (Parameter* existing = store.FindParameter(owner, View(parameter))) {
-        existing->value = store.arena.Keep(View(value));
+    const Instance& owner = store.Touch(instance.GetView());
+    if (Parameter* existing = store.FindParameter(owner, parameter.GetView())) {
+        existing->value = store.arena.Keep(value.GetView());
         return *this;
     }
-    const auto [added, kept] = store.arena.NewWithText<Parameter>(View(value));
+    const auto [added, kept] = store.arena.NewWithText<Parameter>(value.GetView());
     added->instance = owner.position;
-    added->name = store.words.Intern(View(parameter));
+    added->name = store.words.Intern(parameter.GetView());
     added->value = kept;
     store.parameterIndex.Insert(*added);
     return *this;
@@ -300,34 +298,34 @@ MemoryHwDb& MemoryHwDb::SetParameter(const Port::StringBase& instance, const Por
 
 MemoryHwDb& MemoryHwDb::AddPeripheral(const Port::StringBase& processor, const Port::StringBase& peripheral) {
     Store& store = *store_;
-    const Reference listed = store.Listed(View(peripheral));
-    store.references.Append(store.Touch(View(processor)).peripherals, listed);
+    const Reference listed = store.Listed(peripheral.GetView());
+    store.references.Append(store.Touch(processor.GetView()).peripherals, listed);
     return *this;
 }
 
 MemoryHwDb& MemoryHwDb::AddConnectedProcessor(const Port::StringBase& instance,
                                               const Port::StringBase& processor) {
     Store& store = *store_;
-    const Reference listed = store.Listed(View(processor));
-    store.references.Append(store.Touch(View(instance)).connectedProcessors, listed);
+    const Reference listed = store.Listed(processor.GetView());
+    store.references.Append(store.Touch(instance.GetView()).connectedProcessors, listed);
     return *this;
 }
 
 MemoryHwDb& MemoryHwDb::AddAddressRange(const Port::StringBase& processor, unsigned base, unsigned high,
                                         const Port::StringBase& owner) {
     Store& store = *store_;
-    store.ranges.Append(store.Touch(View(processor)).addressRanges,
+    store.ranges.Append(store.Touch(processor.GetView()).addressRanges,
                         boost::make_shared<AddrRange>(base, high, owner));
     return *this;
 }
 
 bool MemoryHwDb::HasInstance(const Port::StringBase& name) const {
-    return store_->Find(View(name)) != nullptr;
+    return store_->Find(name.GetView()) != nullptr;
 }
 
 bool MemoryHwDb::FindInstanceIgnoringCase(const Port::StringBase& name, std::size_t& position,
                                           Port::StringBase& storedName) const {
-    const Instance* found = store_->byName.Find(View(name), HashIgnoringCaseFn(), SameNameIgnoringCase());
+    const Instance* found = store_->byName.Find(name.GetView(), HashIgnoringCaseFn(), SameNameIgnoringCase());
     if (found == nullptr) return false;
     position = found->position;
     storedName = Text(found->Name());
@@ -335,8 +333,8 @@ bool MemoryHwDb::FindInstanceIgnoringCase(const Port::StringBase& name, std::siz
 }
 
 bool MemoryHwDb::HasParameter(const Port::StringBase& instance, const Port::StringBase& parameter) const {
-    const Instance* owner = store_->Find(View(instance));
-    return owner != nullptr && store_->FindParameter(*owner, View(parameter)) != nullptr;
+    const Instance* owner = store_->Find(instance.GetView());
+    return owner != nullptr && store_->FindParameter(*owner, parameter.GetView()) != nullptr;
 }
 
 bool MemoryHwDb::ResolveReferences(BrokenReference& firstBroken) {
@@ -373,7 +371,7 @@ bool MemoryHwDb::ResolveReferences(BrokenReference& firstBroken) {
         });
         slot = 0;
         store.ranges.ForEach(instance.addressRanges, [&](const boost::shared_ptr<AddrRange>& range) {
-            const std::string_view owner = View(range->GetPeriph());
+            const std::string_view owner = range->GetPeriph().GetView();
             check(instance, BrokenReference::RANGE_OWNER, owner, store.Find(owner), slot++, exists);
         });
     }
@@ -381,7 +379,7 @@ bool MemoryHwDb::ResolveReferences(BrokenReference& firstBroken) {
 }
 
 std::vector<Port::StringBase> MemoryHwDb::GetInstancesOfType(const Port::StringBase& ipType) const {
-    const auto found = store_->byType.find(View(ipType));
+    const auto found = store_->byType.find(ipType.GetView());
     return found != store_->byType.end() ? store_->NamesAt(found->second) : std::vector<Port::StringBase>();
 }
 
@@ -390,18 +388,18 @@ std::vector<Port::StringBase> MemoryHwDb::GetProcessorInstances() const {
 }
 
 Port::StringBase MemoryHwDb::GetProcessorKind(const Port::StringBase& processor) const {
-    const Instance* instance = store_->Find(View(processor));
+    const Instance* instance = store_->Find(processor.GetView());
     return instance != nullptr && instance->kind != kNone ? Text(store_->words.Word(instance->kind))
                                                           : Port::StringBase();
 }
 
 Port::StringBase MemoryHwDb::GetInstanceType(const Port::StringBase& instance) const {
-    const Instance* found = store_->Find(View(instance));
+    const Instance* found = store_->Find(instance.GetView());
     return found != nullptr ? Text(store_->words.Word(found->type)) : Port::StringBase();
 }
 
 std::vector<Port::StringBase> MemoryHwDb::GetProcessorPeripherals(const Port::StringBase& processor) const {
-    const Instance* instance = store_->Find(View(processor));
+    const Instance* instance = store_->Find(processor.GetView());
     return instance != nullptr ? store_->Texts(instance->peripherals) : std::vector<Port::StringBase>();
 }
 
@@ -409,7 +407,7 @@ std::vector<boost::shared_ptr<AddrRange>> MemoryHwDb::GetProcessorAddressRanges(
     const Port::StringBase& processor, unsigned& /*rangeType*/, unsigned& /*accessType*/,
     unsigned& /*accessPerm*/) const {
     std::vector<boost::shared_ptr<AddrRange>> ranges;
-    if (const Instance* instance = store_->Find(View(processor))) {
+    if (const Instance* instance = store_->Find(processor.GetView())) {
         store_->ranges.ForEach(instance->addressRanges, [&ranges](const boost::shared_ptr<AddrRange>& range) {
             ranges.push_back(range);
         });
@@ -419,8 +417,8 @@ std::vector<boost::shared_ptr<AddrRange>> MemoryHwDb::GetProcessorAddressRanges(
 
 Port::StringBase MemoryHwDb::GetParameterValue(const Port::StringBase& instance,
                                                const Port::StringBase& parameter) const {
-    const Instance* owner = store_->Find(View(instance));
-    const Parameter* found = owner != nullptr ? store_->FindParameter(*owner, View(parameter)) : nullptr;
+    const Instance* owner = store_->Find(instance.GetView());
+    const Parameter* found = owner != nullptr ? store_->FindParameter(*owner, parameter.GetView()) : nullptr;
     return found != nullptr ? Text(found->value) : Port::StringBase();
 }
 
@@ -432,7 +430,7 @@ std::vector<Port::StringBase> MemoryHwDb::GetInstances() const {
 }
 
 std::vector<Port::StringBase> MemoryHwDb::GetConnectedProcessors(const Port::StringBase& instance) const {
-    const Instance* found = store_->Find(View(instance));
+    const Instance* found = store_->Find(instance.GetView());
     return found != nullptr ? store_->Texts(found->connectedProcessors) : std::vector<Port::StringBase>();
 }
 
@@ -451,7 +449,7 @@ void MemoryHwDb::VisitInstances(const InstanceVisitor& visit) const {
 void MemoryHwDb::VisitProcessorPeripherals(const Port::StringBase& processor,
                                            const PeripheralVisitor& visit) const {
     const Store& store = *store_;
-    const Instance* instance = store.Find(View(processor));
+    const Instance* instance = store.Find(processor.GetView());
     if (instance == nullptr) return;
     bool going = true;
     store.references.ForEach(instance->peripherals, [&](const Reference& reference) {
@@ -464,7 +462,7 @@ void MemoryHwDb::VisitProcessorPeripherals(const Port::StringBase& processor,
 
 void MemoryHwDb::VisitProcessorAddressRanges(const Port::StringBase& processor,
                                              const AddressRangeVisitor& visit) const {
-    if (const Instance* instance = store_->Find(View(processor))) {
+    if (const Instance* instance = store_->Find(processor.GetView())) {
         store_->ranges.ForEach(instance->addressRanges,
                                [&visit](const boost::shared_ptr<AddrRange>& range) { visit(*range); });
     }
