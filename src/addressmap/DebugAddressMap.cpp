@@ -115,13 +115,20 @@ private:
     bool started_ = false;
 };
 
-std::vector<AddrPair> MergedRanges(EngineImp& store) {
-    std::vector<AddrPair> ranges;
-    if (store.current != nullptr) store.GetAddrPairSeqForProc(store.current->name, ranges);
-    std::vector<AddrPair> merged;
-    RangeMerger merger([&merged](const AddrPair& pair) { merged.push_back(pair); });
-    for (const AddrPair& range : ranges) merger.Add(range);
+// The processor's ranges as the database lends them, merged on the way and
+// handed to `take`.
+template <typename Take>
+void MergeCurrentRanges(const EngineImp& store, Take take) {
+    RangeMerger merger(std::move(take));
+    VisitCurrentRanges(store, [&merger](const RykHwDb::AddrRange& range) {
+        merger.Add(AddrPair(range.GetBaseAddr(), range.GetHighAddr()));
+    });
     merger.Finish();
+}
+
+std::vector<AddrPair> MergedRanges(const EngineImp& store) {
+    std::vector<AddrPair> merged;
+    MergeCurrentRanges(store, [&merged](const AddrPair& pair) { merged.push_back(pair); });
     return merged;
 }
 
@@ -207,15 +214,11 @@ int EngineImp::SetDefaultDebugAddressMap() {
     std::bitset<kDefaultBaseCount> conflicting;
     for (unsigned i = 0; i < kDefaultBaseCount; ++i) conflicting[i] = MapArea(DefaultBase(i)).PassesEnd();
 
-    RangeMerger merger([&conflicting](const AddrPair& pair) {
+    MergeCurrentRanges(*this, [&conflicting](const AddrPair& pair) {
         for (unsigned i = 0; i < kDefaultBaseCount; ++i) {
             if (!conflicting[i] && MapArea(DefaultBase(i)).Overlaps(pair)) conflicting[i] = true;
         }
     });
-    VisitCurrentRanges(*this, [&merger](const RykHwDb::AddrRange& range) {
-        merger.Add(AddrPair(range.GetBaseAddr(), range.GetHighAddr()));
-    });
-    merger.Finish();
 
     for (unsigned i = 0; i < kDefaultBaseCount; ++i) {
         if (!conflicting[i]) {
