@@ -1,5 +1,7 @@
 #include "bsdl/BsdlLexer.h"
 
+#include <RykHwDb/LetterCase.h>
+
 namespace RykDebugDialog {
 namespace bsdl {
 
@@ -9,16 +11,11 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
 bool Token::Is(std::string_view keyword) const {
-    if (kind != Word || text.size() != keyword.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (Lower(text[i]) != Lower(keyword[i])) return false;
-    }
-    return true;
+    return kind == Word && RykHwDb::EqualIgnoringCase(text, keyword);
 }
 
 Token Lexer::Next() {
