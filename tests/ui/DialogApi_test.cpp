@@ -294,6 +294,9 @@ TEST_F(Dialog, SavesTheCommandShownAndRevertsToTheFile) {
 
 TEST_F(Dialog, ASaveTheWriterRefusesWritesNothing) {
     Start("", "zorlin_0");
+    // A command refused before leaves the reader's stop, which is no part of the save's refusal.
+    state = Request("parse", {{"command", "connect zl zdm -cable type tolvan_bogus"}});
+    ASSERT_TRUE(state["parse"]["error"].contains("input"));
     Change({{{"key", "cableType"}, {"value", "svffile"}}});
     EXPECT_TRUE(state["connectCommand"].is_null());
     EXPECT_EQ(state["commandError"]["text"], "Invalid Cable Type");
@@ -301,6 +304,7 @@ TEST_F(Dialog, ASaveTheWriterRefusesWritesNothing) {
     EXPECT_EQ(refused["save"]["saved"], false);
     EXPECT_EQ(refused["save"]["error"]["operation"], "Generate");
     EXPECT_EQ(refused["save"]["error"]["text"], "Invalid Cable Type");
+    EXPECT_FALSE(refused["save"]["error"].contains("input")) << refused["save"]["error"];
     EXPECT_FALSE(std::filesystem::exists(ui->WorkDir() / "etc" / "jvd_zorlin_0.opt"));
 }
 

@@ -15,14 +15,15 @@ using RykDebugDialog::JvdOption_Parser;
 using json = nlohmann::json;
 
 // The refusal of `operation`, with where the library's reader stopped when
-// its last read refused `read`.
+// its last read refused `read`. The engine keeps the stop of its last read,
+// so a call that reads nothing (no `read`) is never shown with it.
 json LibraryError(RykDebugDialog::Engine& engine, const char* operation, int code, const std::string& context,
                   const std::string* read = nullptr) {
     Port::StringBase text;
     engine.GetErrorStr(text);
     RykDebugDialog::ReadStop stop;
     engine.GetReadStop(stop);
-    const bool stoppedThere = stop.refused && (read == nullptr || Str(stop.text) == *read);
+    const bool stoppedThere = read != nullptr && stop.refused && Str(stop.text) == *read;
     return LibraryErrorJson(operation, code, Str(text), context, stoppedThere ? &stop : nullptr);
 }
 
