@@ -213,13 +213,8 @@ bool ChainDevice(Change& change, const json& given, RykDebugDialog::JtagOption& 
         if (!TextValue(change, given.value(fields[i], json("")), WordArgument(fields[i]), parts[i]))
             return false;
     }
-    const std::string text = parts[0] + ":" + parts[1] + ":" + parts[2];
-    std::string checked = text;
-    const std::string error = JtagDeviceArgument()(checked);
-    if (!error.empty()) {
-        RefuseValue(change, error);
-        return false;
-    }
+    std::string text = parts[0] + ":" + parts[1] + ":" + parts[2];
+    if (!TextValue(change, json(text), JtagDeviceArgument(), text)) return false;
     JtagDeviceValue(text, device);
     return true;
 }
