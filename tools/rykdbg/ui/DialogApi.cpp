@@ -115,15 +115,13 @@ void DialogApi::SelectProcessor(std::string name) {
     if (!note.empty()) selection_.notes.push_back(note);
 }
 
-std::unique_ptr<Reply> DialogApi::NotSelected(const json& body) const {
+std::optional<Reply> DialogApi::NotSelected(const json& body) const {
     const json processor = body.value("processor", json());
-    if (selection_.processor.empty())
-        return std::make_unique<Reply>(ToolRefusal(409, "no processor selected; select one first"));
+    if (selection_.processor.empty()) return ToolRefusal(409, "no processor selected; select one first");
     if (!processor.is_string() || processor.get<std::string>() != selection_.processor)
-        return std::make_unique<Reply>(ToolRefusal(409, "the request names processor " + processor.dump() +
-                                                            ", but " + selection_.processor +
-                                                            " is the selected one"));
-    return nullptr;
+        return ToolRefusal(409, "the request names processor " + processor.dump() + ", but " +
+                                    selection_.processor + " is the selected one");
+    return std::nullopt;
 }
 
 Reply DialogApi::StateReply(json extra) {

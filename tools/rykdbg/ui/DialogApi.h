@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -60,8 +61,8 @@ private:
 
     // Selects a listed processor, reading its option file.
     void SelectProcessor(std::string name);
-    // Null when the body names the selected processor, else the refusal.
-    std::unique_ptr<Reply> NotSelected(const nlohmann::json& body) const;
+    // None when the body names the selected processor, else the refusal.
+    std::optional<Reply> NotSelected(const nlohmann::json& body) const;
     // The state of the selected processor, with `extra` merged in.
     Reply StateReply(nlohmann::json extra = nlohmann::json::object());
 
