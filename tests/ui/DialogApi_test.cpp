@@ -11,10 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 // What a refusal says: the library's text or the tool's words.
 std::string Said(const json& error) { return error.value("context", "") + " " + error.value("text", ""); }
 
