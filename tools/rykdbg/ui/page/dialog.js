@@ -66,7 +66,6 @@
   // --- small helpers ---------------------------------------------------------
 
   function hex(value) {
-    if (typeof value === "string") return value;
     return "0x" + (value >>> 0).toString(16).padStart(8, "0");
   }
 
