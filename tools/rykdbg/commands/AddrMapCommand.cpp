@@ -35,7 +35,7 @@ public:
             return session_.out.Refuse("GetDebugAddressMap", Engine::RET_NOT_APPLICABLE, "",
                                        "the debug address map does not apply to " + name_ + " (" +
                                            FamilyWord(design_.Current().arch) + ", connection " +
-                                           ConnectionText() + ")");
+                                           ConnectionText(design_.Current().connectionType) + ")");
         const int placed = Place();
         // A refused base is drawn where it would lie, unless it was not even aligned.
         if (placed != EXIT_DONE && (requestedBase_ == nullptr || (requested_ & 0xFFFFu) != 0)) return placed;
@@ -45,13 +45,6 @@ public:
 
 private:
     Engine& engine() { return design_.engine; }
-
-    std::string ConnectionText() {
-        std::string text;
-        for (const std::string& word : ConnectionWords(design_.Current().connectionType))
-            text += (text.empty() ? "" : "+") + word;
-        return text;
-    }
 
     // Places the map as asked: a base, the default search, or else as the
     // option file left it (the default search when it left none).
@@ -68,11 +61,8 @@ private:
         }
         requested_ = AddressValue(options_.base);
         requestedBase_ = &requested_;
-        if (const int result = engine().SetDebugAddressMap(requested_)) {
-            Port::StringBase text;
-            engine().GetErrorStr(text);
-            return session_.out.Refuse("SetDebugAddressMap", result, Str(text));
-        }
+        if (const int result = engine().SetDebugAddressMap(requested_))
+            return session_.out.Refuse("SetDebugAddressMap", result, design_.ErrorText());
         return EXIT_DONE;
     }
 
