@@ -1,5 +1,6 @@
 #include <iomanip>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "AddressMapEntries.h"
@@ -38,7 +39,7 @@ public:
                                            ConnectionText(design_.Current().connectionType) + ")");
         const int placed = Place();
         // A refused base is drawn where it would lie, unless it was not even aligned.
-        if (placed != EXIT_DONE && (requestedBase_ == nullptr || (requested_ & 0xFFFFu) != 0)) return placed;
+        if (placed != EXIT_DONE && (!requested_ || (*requested_ & 0xFFFFu) != 0)) return placed;
         Draw(placed == EXIT_DONE);
         return placed;
     }
@@ -60,8 +61,7 @@ private:
             return EXIT_DONE;
         }
         requested_ = AddressValue(options_.base);
-        requestedBase_ = &requested_;
-        if (const int result = engine().SetDebugAddressMap(requested_))
+        if (const int result = engine().SetDebugAddressMap(*requested_))
             return session_.out.Refuse("SetDebugAddressMap", result, design_.ErrorText());
         return EXIT_DONE;
     }
@@ -71,9 +71,8 @@ private:
     void Draw(bool placed) {
         unsigned base = 0;
         engine().GetDebugAddressMap(base);
-        const unsigned long long mapLow = placed ? base : *requestedBase_;
-        const std::optional<unsigned> refused =
-            placed ? std::nullopt : std::optional<unsigned>(*requestedBase_);
+        const std::optional<unsigned> refused = placed ? std::nullopt : requested_;
+        const unsigned long long mapLow = refused.value_or(base);
         Show(AddressMapEntries(engine(), design_.Design(), refused), mapLow, mapLow + kDebugMapSize - 1,
              placed);
     }
@@ -110,9 +109,8 @@ private:
     Session& session_;
     const AddrMapOptions& options_;
     DesignEngine design_;
-    std::string name_;  // of the selected processor, as the design lists it
-    unsigned requested_ = 0;
-    const unsigned* requestedBase_ = nullptr;
+    std::string name_;                   // of the selected processor, as the design lists it
+    std::optional<unsigned> requested_;  // the base --base names, once it is asked for
 };
 
 }  // namespace
