@@ -22,7 +22,8 @@ struct ValidateOptions {
 // debuggable processor.
 bool Validate(Session& session, DesignEngine& design, const std::string& typed, nlohmann::json& results) {
     Output& out = session.out;
-    const int read = design.engine.SetProcessor(typed.c_str(), design.info);
+    DesignEngine::OptionFileReading reading;
+    const int read = design.SelectAndRead(typed, reading);
     if (read == DesignEngine::kNotListed) {
         std::string nearest;
         const std::string text = design.NotDebuggableText(session, typed, nearest);
@@ -36,7 +37,6 @@ bool Validate(Session& session, DesignEngine& design, const std::string& typed, 
     const std::string name = Str(design.Current().name);
     const std::string file = OptionFileName(name);
     nlohmann::json entry = {{"processor", name}, {"optionFile", file}};
-    const std::string text = design.ErrorText();
     if (read == JvdOption_Parser::PARSER_OK) {
         const std::string command = Str(design.Current().lastCommand);
         entry.update({{"result", "fine"}, {"command", command}});
@@ -44,7 +44,7 @@ bool Validate(Session& session, DesignEngine& design, const std::string& typed, 
         out.Line(Printable(name) + ": fine: " + Printable(file) + ": " + Printable(command));
         return true;
     }
-    if (read == JvdOption_Parser::PARSER_FILE_ERROR && text.empty()) {
+    if (!reading.unread) {
         const bool exists = std::filesystem::exists(std::filesystem::symlink_status(file));
         const std::string said = exists ? "the option file holds no command" : "no option file";
         entry.update({{"result", "missing"}, {"text", said}});
@@ -53,22 +53,20 @@ bool Validate(Session& session, DesignEngine& design, const std::string& typed, 
         return true;
     }
     if (read == JvdOption_Parser::PARSER_FILE_ERROR) {
-        entry.update({{"result", "unreadable"}, {"text", DocumentText(text)}});
+        entry.update({{"result", "unreadable"}, {"text", DocumentText(reading.text)}});
         results.push_back(entry);
-        out.Line(Printable(name) + ": " + Printable(file) +
-                 ": the option file cannot be read: " + Printable(text));
+        out.Line(Printable(name) + ": " + Printable(reading.context) + ": " + Printable(reading.text));
         return false;
     }
-    const RykDebugDialog::ReadStop stop = design.ReadStop();
-    const std::string reason = DocumentText(Str(stop.reason));
+    const std::string reason = DocumentText(Str(reading.stop.reason));
     entry.update({{"result", "refused"}});
     if (!reason.empty()) entry["text"] = reason;
-    entry.update(ReadStopJson(stop));
+    entry.update(ReadStopJson(reading.stop));
     results.push_back(entry);
-    out.Line(Printable(name) + ": " + Printable(file) + ": the library refused the saved command" +
+    out.Line(Printable(name) + ": " + Printable(reading.context) +
              (reason.empty() ? "" : ": " + Printable(reason)));
-    if (stop.refused) {
-        for (const std::string& line : CaretLines(stop)) out.Line(line);
+    if (reading.stop.refused) {
+        for (const std::string& line : CaretLines(reading.stop)) out.Line(line);
     }
     return false;
 }
