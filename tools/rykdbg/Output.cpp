@@ -39,15 +39,16 @@ void Output::Warn(const std::string& text) {
     Print(std::cerr, "rykdbg: warning: " + text);
 }
 
-std::string Output::ReadReason(const RykDebugDialog::ReadStop& stop, const std::string& text) {
-    const std::string reason = stop.refused ? DocumentText(Str(stop.reason)) : std::string();
-    return reason.empty() ? DocumentText(text) : reason;
+std::string Output::ReadLine(const std::string& context, const RykDebugDialog::ReadStop& stop,
+                             const std::string& text, const std::string& consequence) {
+    const std::string given = stop.refused ? DocumentText(Str(stop.reason)) : std::string();
+    const std::string reason = given.empty() ? DocumentText(text) : given;
+    return context + (reason.empty() ? "" : ": " + reason) + consequence;
 }
 
 void Output::WarnRead(const std::string& context, const RykDebugDialog::ReadStop& stop,
                       const std::string& text, const std::string& consequence) {
-    const std::string reason = ReadReason(stop, text);
-    Warn(context + (reason.empty() ? "" : ": " + reason) + consequence);
+    Warn(ReadLine(context, stop, text, consequence));
     if (stop.refused) {
         for (const std::string& line : CaretLines(stop)) std::cerr << line << '\n';
     }
@@ -78,8 +79,7 @@ int Output::Refuse(const std::string& operation, std::optional<int> code, const 
 int Output::RefuseRead(const std::string& operation, int code, const RykDebugDialog::ReadStop& stop,
                        const std::string& context, const std::string& text, const std::string& consequence) {
     error_ = LibraryErrorJson(operation, code, text, context + consequence, &stop);
-    const std::string reason = ReadReason(stop, text);
-    ErrorLine("", context + (reason.empty() ? "" : ": " + reason) + consequence);
+    ErrorLine("", ReadLine(context, stop, text, consequence));
     if (!json_ && stop.refused) {
         for (const std::string& line : CaretLines(stop)) std::cerr << line << '\n';
     }

@@ -74,8 +74,10 @@ public:
 
 private:
     void ErrorLine(const std::string& context, const std::string& text);
-    // The reason a read's stop gives, else `text`.
-    static std::string ReadReason(const RykDebugDialog::ReadStop& stop, const std::string& text);
+    // What a refused read's line says: `context`, the reason its stop gives
+    // (else `text`) and `consequence`.
+    static std::string ReadLine(const std::string& context, const RykDebugDialog::ReadStop& stop,
+                                const std::string& text, const std::string& consequence);
 
     bool json_;
     nlohmann::json data_ = nlohmann::json::object();
