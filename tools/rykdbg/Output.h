@@ -43,9 +43,6 @@ public:
     // document and shown on standard error in text mode; an empty one is dropped.
     void Message(const std::string& text);
 
-    // The texts of the library's messages so far.
-    const std::vector<std::string>& Messages() const { return messages_; }
-
     // A refusal by the library's call `operation` with its result `code`;
     // returns EXIT_REFUSED. `text` is the library's error text; `context`, the
     // tool's words about it, goes before it on standard error.
