@@ -61,6 +61,7 @@ const OptionSetting kOptionSettings[] = {
     {"--bscan", "bscanPort", {"boundary-scan port"}},
     {"--cpu-jtag", "cpuJtag", {"CPU JTAG"}},
     {"--jtag-device", "jtagChain", {"JTAG chain"}},
+    {"--jtag-device-bsdl", "jtagChain", {"JTAG chain"}},
     {"--debug-device", "debugDevice", {"debug device"}},
     {"--rom", "romWindow", {"ROM window"}},
     {"--icf", "ppcSimConfigFile", {"simulator configuration file"}},
