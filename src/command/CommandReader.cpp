@@ -62,9 +62,7 @@ Parser::PARSER_RETURN ReadSimulatorMemory(Reading& r) {
     }
     std::string_view value;
     if (r.Next(value) == Parser::PARSER_END) {
-        Port::Port_MsgManData::createObject("QMV", "../s/RykDebugDialog_Parser", __LINE__,
-                                            "$Revision: 1.1.2.6 $")
-            .issueError("Parameter %s needs a value", "-memsize");
+        detail::ReaderMessages(__LINE__).issueError("Parameter %s needs a value", "-memsize");
         r.Refuse(ReadStop::MISSING_VALUE, r.End(), StopWords().Keyword(kMemsize));
         return Parser::PARSER_ERROR;
     }

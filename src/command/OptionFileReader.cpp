@@ -23,9 +23,7 @@ const FileProblem kReadFailed = {"Error Reading File", true};
 int Refuse(EngineImp& engine, const FileProblem& problem, const Port::StringBase& path) {
     detail::SetReaderError(engine, problem.errorText);
     if (problem.reported) {
-        Port::Port_MsgManData::createObject("QMV", "../s/RykDebugDialog_Parser", __LINE__,
-                                            "$Revision: 1.1.2.6 $")
-            .issueError("%s %s", problem.errorText, path.GetString());
+        detail::ReaderMessages(__LINE__).issueError("%s %s", problem.errorText, path.GetString());
     }
     return JvdOption_Parser::ReadSteps::NO_COMMAND;
 }

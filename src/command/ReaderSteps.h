@@ -39,6 +39,12 @@ inline void SetReaderError(EngineImp& engine, const Port::StringBase& text) {
     }
 }
 
+// The origin of the reader's error messages; `line` is the caller's __LINE__.
+inline Port::Port_MsgManData ReaderMessages(unsigned line) {
+    return Port::Port_MsgManData::createObject("QMV", "../s/RykDebugDialog_Parser", line,
+                                               "$Revision: 1.1.2.6 $");
+}
+
 // The value conversions of the clause keywords.
 unsigned IntegerValue(std::string_view value);
 unsigned AddressValue(std::string_view value);

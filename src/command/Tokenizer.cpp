@@ -19,8 +19,8 @@ Parser::PARSER_RETURN ReadPair(Reader& reader, std::string_view& name, std::stri
     const Parser::PARSER_RETURN keyword = reader.Next(name);
     if (keyword != Parser::PARSER_OK) return keyword;
     if (reader.Next(value) == Parser::PARSER_OK) return Parser::PARSER_OK;
-    Port::Port_MsgManData::createObject("QMV", "../s/RykDebugDialog_Parser", __LINE__, "$Revision: 1.1.2.6 $")
-        .issueError("Parameter '%s' needs a value.\n", detail::TextOf(name).GetString());
+    detail::ReaderMessages(__LINE__).issueError("Parameter '%s' needs a value.\n",
+                                                detail::TextOf(name).GetString());
     return Parser::PARSER_ERROR;
 }
 
