@@ -218,8 +218,6 @@ const Target kTargets[] = {
 };
 const detail::KeywordIndex kTargetIndex(kTargets);
 
-const char* const kUnknownOption = "UNKNOWN Option '%s'";
-
 // Connection words of the targets "zl", "ppc" and "arm".
 const ConnectionWord kZorlinWords[] = {
     {"sim", "Zorlin SIM Options\n", Engine::CONN_SIM, true, kNoIdentity, &ReadSimulatorMemory, kZorlin},
@@ -356,7 +354,7 @@ std::string JvdOption_Parser::ReadSteps::OfferedConnections(const Reading& r, st
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::GeneralList(Reading& r) {
     if (r.engine.current == nullptr) return PARSER_ERROR;
-    return RunOptionList(r, kGeneralOptionIndex, kUnknownOption, PARSER_OK);
+    return RunOptionList(r, kGeneralOptionIndex, detail::kUnknownOption, PARSER_OK);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_options(Port::StringBase& text, EngineImp& engine) {
@@ -394,12 +392,12 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::ArmTarget(Reading& 
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::DebugModuleTarget(Reading& r) {
     r.Record().supportedConnections = Engine::CONN_ZDM;
-    return RunOptionList(r, kDebugModuleOptionIndex, kUnknownOption, PARSER_OK);
+    return RunOptionList(r, kDebugModuleOptionIndex, detail::kUnknownOption, PARSER_OK);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::QmtcTarget(Reading& r) {
     r.Record().supportedConnections = Engine::CONN_QMTC;
-    return RunOptionList(r, kQmtcOptionIndex, kUnknownOption, PARSER_OK);
+    return RunOptionList(r, kQmtcOptionIndex, detail::kUnknownOption, PARSER_OK);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::StreamLinkClause(Reading& r) {

@@ -478,7 +478,7 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::CableOnlyList(Readi
         r.Refuse(ReadStop::NO_PROCESSOR, r.Last());
         return PARSER_ERROR;
     }
-    return RunOptionList(r, kCableOnlyOptionIndex, "UNKNOWN Option '%s'", PARSER_OK);
+    return RunOptionList(r, kCableOnlyOptionIndex, detail::kUnknownOption, PARSER_OK);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_cable(Port::StringBase& text, EngineImp& engine) {

@@ -39,6 +39,9 @@ inline void SetReaderError(EngineImp& engine, const Port::StringBase& text) {
     }
 }
 
+// The error text of an option that a list does not take (one %s, the option).
+inline constexpr char kUnknownOption[] = "UNKNOWN Option '%s'";
+
 // The origin of the reader's error messages; `line` is the caller's __LINE__.
 inline Port::Port_MsgManData ReaderMessages(unsigned line) {
     return Port::Port_MsgManData::createObject("QMV", "../s/RykDebugDialog_Parser", line,
