@@ -16,9 +16,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "MessageCapture.h"
 #include "OptionFileSandbox.h"
-#include "ReaderTestStore.h"
 #include "TempWorkDir.h"
 
 using namespace RykDebugDialog;
@@ -96,18 +94,6 @@ pid_t EndedProcess() {
 
 std::string TemporaryOf(pid_t process, std::uint32_t suffix) {
     return detail::TemporaryName(process, suffix).GetString();
-}
-
-// ReadJvdOptFile's result, error text and messages, in a child under the watchdog.
-std::string ReadInChild() {
-    return RunInChild([] {
-        MessageCapture messages;
-        ReaderStore s;
-        const int result = JvdOption_Parser::ReadJvdOptFile("zl_0", s.store());
-        std::string text = std::to_string(result) + " '" + s.ErrorText() + "'";
-        for (const std::string& message : messages.ErrorTexts()) text += " message '" + message + "'";
-        return text;
-    });
 }
 
 struct HostileState {
@@ -245,7 +231,7 @@ TEST(OptionFileHostileEtc, EachStateIsReadAndSavedSafely) {
         OpenToEveryone(box.root(), box.etc());
         const std::map<std::string, std::string> before = Snapshot(box.root());
 
-        EXPECT_EQ(ReadInChild(), state.read);
+        EXPECT_EQ(ReadInChild("zl_0", box.optionFile()), state.read);
         EXPECT_EQ(Snapshot(box.root()), before);
 
         const std::string saved = state.unprivileged ? RunInChild(

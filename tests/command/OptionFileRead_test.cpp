@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "ChildProcess.h"
 #include "MessageCapture.h"
+#include "OptionFileSandbox.h"
 #include "ReaderTestStore.h"
 #include "TempWorkDir.h"
 
@@ -19,15 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kPrevious = "previous command";
-
-void WriteFile(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct FileCase {
     std::string content;
@@ -58,7 +48,7 @@ TEST(OptionFileReadTest, TheFirstLineWithContentIsTheCommand) {
     };
     for (const FileCase& c : cases) {
         TempWorkDir dir;
-        WriteFile(dir.etc() / "jvd_zl_0.opt", c.content);
+        WriteWhole(dir.etc() / "jvd_zl_0.opt", c.content);
         ReaderStore s;
         s.record.lastCommand = kPrevious;
         EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile("zl_0", s.store()), c.result) << c.lastCommand;
@@ -68,7 +58,7 @@ TEST(OptionFileReadTest, TheFirstLineWithContentIsTheCommand) {
 
 TEST(OptionFileReadTest, ReadsTheSettingsOfTheLine) {
     TempWorkDir dir;
-    WriteFile(
+    WriteWhole(
         dir.etc() / "jvd_zl_0.opt",
         "connect zl zdm -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice cpunr 0\n");
     ReaderStore s;
@@ -107,14 +97,14 @@ TEST(OptionFileReadTest, AFileThatCannotBeReadIsReported) {
          "4 'Error Reading File' message 'Error Reading File <file>'"},
         {"no permission to read",
          [](const fs::path& f) {
-             WriteFile(f, "connect zl sim\n");
+             WriteWhole(f, "connect zl sim\n");
              fs::permissions(f, fs::perms::owner_write);
          },
          true, "4 'Error Reading File' message 'Error Reading File <file>'"},
         {"line of one byte too many",
-         [](const fs::path& f) { WriteFile(f, std::string((1u << 20) + 1, 'x')); }, false,
+         [](const fs::path& f) { WriteWhole(f, std::string((1u << 20) + 1, 'x')); }, false,
          "4 'Option file line is too long'"},
-        {"longest line", [](const fs::path& f) { WriteFile(f, std::string(1u << 20, 'x') + "\n"); }, false,
+        {"longest line", [](const fs::path& f) { WriteWhole(f, std::string(1u << 20, 'x') + "\n"); }, false,
          "3 ''"},
     };
     for (const Case& c : cases) {
@@ -123,21 +113,7 @@ TEST(OptionFileReadTest, AFileThatCannotBeReadIsReported) {
         const fs::path optionFile = dir.etc() / "jvd_zl_0.opt";
         c.plant(optionFile);
         OpenToEveryone(dir.path(), dir.etc());
-        const std::string outcome = RunInChild(
-            [&optionFile] {
-                MessageCapture messages;
-                ReaderStore s;
-                const int result = JvdOption_Parser::ReadJvdOptFile("zl_0", s.store());
-                std::string text = std::to_string(result) + " '" + s.ErrorText() + "'";
-                for (std::string message : messages.ErrorTexts()) {
-                    const std::size_t at = message.find(optionFile.string());
-                    if (at != std::string::npos) message.replace(at, optionFile.string().size(), "<file>");
-                    text += " message '" + message + "'";
-                }
-                return text;
-            },
-            c.unprivileged);
-        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(ReadInChild("zl_0", optionFile, c.unprivileged), c.outcome);
     }
 }
 
@@ -158,8 +134,8 @@ TEST(OptionFileReadTest, NamesThatLeaveTheDirectoryAreRefusedWithoutOpening) {
     TempWorkDir dir;
     fs::create_directory(dir.etc() / "jvd_..");
     fs::create_directory(dir.etc() / "jvd_sub");
-    for (const Escape& e : escapes) WriteFile(dir.etc() / e.fileUnderEtc, "connect zl sim\n");
-    WriteFile(dir.etc() / "jvd_my proc.opt", "connect zl sim\n");
+    for (const Escape& e : escapes) WriteWhole(dir.etc() / e.fileUnderEtc, "connect zl sim\n");
+    WriteWhole(dir.etc() / "jvd_my proc.opt", "connect zl sim\n");
 
     for (const Escape& e : escapes) {
         ReaderStore s;

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
+#include "MessageCapture.h"
+#include "ReaderTestStore.h"
 #include "command/OptionFileTemporary.h"
 
 // An engine whose current processor is a soft processor on the debug module
@@ -66,6 +69,28 @@ inline std::set<std::string> Entries(const std::filesystem::path& dir) {
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         names.insert(entry.path().filename().string());
     return names;
+}
+
+// ReadJvdOptFile(`processor`) on a default record, in a child under the
+// watchdog (as `unprivileged` asks, see RunInChild): its result, error text and
+// messages, as "4 'Error Reading File' message 'Error Reading File <file>'",
+// <file> standing for `optionFile`.
+inline std::string ReadInChild(const char* processor, const std::filesystem::path& optionFile,
+                               bool unprivileged = false) {
+    return RunInChild(
+        [processor, &optionFile] {
+            MessageCapture messages;
+            ReaderStore s;
+            const int result = RykDebugDialog::JvdOption_Parser::ReadJvdOptFile(processor, s.store());
+            std::string text = std::to_string(result) + " '" + s.ErrorText() + "'";
+            for (std::string message : messages.ErrorTexts()) {
+                const std::size_t at = message.find(optionFile.string());
+                if (at != std::string::npos) message.replace(at, optionFile.string().size(), "<file>");
+                text += " message '" + message + "'";
+            }
+            return text;
+        },
+        unprivileged);
 }
 
 // While it lives the random parts of temporary names count up from 0, so the
