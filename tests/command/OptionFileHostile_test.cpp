@@ -222,7 +222,7 @@ std::vector<HostileState> HostileStates() {
 }
 
 TEST(OptionFileHostileEtc, EachStateIsReadAndSavedSafely) {
-    const mode_t previousUmask = ::umask(022);
+    const Umask umask(022);
     for (const HostileState& state : HostileStates()) {
         SCOPED_TRACE(state.name);
         const KnownTemporaryNames names;
@@ -247,7 +247,6 @@ TEST(OptionFileHostileEtc, EachStateIsReadAndSavedSafely) {
         for (const std::string& name : state.removedFromEtc) expected.erase("etc/" + name);
         EXPECT_EQ(Snapshot(box.root()), expected);
     }
-    ::umask(previousUmask);
 }
 
 }  // namespace

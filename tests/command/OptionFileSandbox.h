@@ -4,6 +4,7 @@
 // the temporary names a save may pick, made known through the writer's seam.
 
 #include <RykDebugDialog/RykDebugDialog.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -50,6 +51,18 @@ public:
 
 private:
     RykDebugDialog::ProcessorInfoImp record_;
+};
+
+// Sets the umask for the life of the object.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
+    ~Umask() { ::umask(previous_); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t previous_;
 };
 
 inline const char* const kSavedCommand =

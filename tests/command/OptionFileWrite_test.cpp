@@ -111,18 +111,6 @@ namespace {
 
 const char* const kOldContent = "connect zl sim\n";
 
-// Sets the umask for the life of the object.
-class Umask {
-public:
-    explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
-    ~Umask() { ::umask(previous_); }
-    Umask(const Umask&) = delete;
-    Umask& operator=(const Umask&) = delete;
-
-private:
-    mode_t previous_;
-};
-
 unsigned PermissionsOf(const fs::path& path) { return static_cast<unsigned>(fs::status(path).permissions()); }
 
 TEST(OptionFileWrite, WritesTheCommandAsTheOnlyLineAndLeavesNothingElse) {
