@@ -285,12 +285,12 @@ const Steps::OptionList kQmtcOptionIndex(kQmtcOptions);
 
 }  // namespace
 
-int JvdOption_Parser::ReadSteps::InterpretCommand(const Text& command, EngineImp& engine,
-                                                  CommandSource source) {
+int JvdOption_Parser::ReadSteps::InterpretCommand(Text command, EngineImp& engine, CommandSource source) {
     const bool fromFile = source == FROM_OPTION_FILE;
     const auto accepted = [fromFile](const auto& entry) { return entry.inOptionFile || !fromFile; };
 
-    Reading r(command.GetView(), engine, &engine.LastReadStop());
+    engine.current->lastCommand = std::move(command);
+    Reading r(engine.current->lastCommand.GetView(), engine, &engine.LastReadStop());
     const PARSER_RETURN result = [&]() {
         std::string_view word;
         if (r.Next(word) == PARSER_END) {
@@ -330,9 +330,7 @@ int JvdOption_Parser::ReadJvdCommand(Port::StringBase command, EngineImp& engine
         r.Refuse(ReadStop::NO_PROCESSOR, r.Last());
         return ReadSteps::REFUSED;
     }
-    // The record keeps the command; the reader reads it there, without a copy.
-    engine.current->lastCommand = std::move(command);
-    return ReadSteps::InterpretCommand(engine.current->lastCommand, engine, ReadSteps::FROM_COMMAND_STRING);
+    return ReadSteps::InterpretCommand(std::move(command), engine, ReadSteps::FROM_COMMAND_STRING);
 }
 
 std::string JvdOption_Parser::ReadSteps::OfferedConnections(const Reading& r, std::string_view target) {

@@ -4,6 +4,8 @@
 #include <Port/MsgMan.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
 
+#include <utility>
+
 #include "OptionFilePath.h"
 #include "ReaderSteps.h"
 
@@ -61,8 +63,7 @@ int JvdOption_Parser::ReadJvdOptFile(Port::StringBase processorName, EngineImp& 
     if (count == Port::Stream::LINE_TOO_LONG) return Refuse(engine, kLineTooLong, path);
     if (count < 0) return Refuse(engine, kReadFailed, path);
     if (count == 0) return ReadSteps::NO_COMMAND;
-    engine.current->lastCommand = line;
-    return ReadSteps::InterpretCommand(line, engine, ReadSteps::FROM_OPTION_FILE);
+    return ReadSteps::InterpretCommand(std::move(line), engine, ReadSteps::FROM_OPTION_FILE);
 }
 
 }  // namespace RykDebugDialog

@@ -132,11 +132,12 @@ struct RYKDBG_LOCAL JvdOption_Parser::ReadSteps {
         return result;
     }
 
-    // Interprets a command line after its text has been stored in lastCommand:
-    // 0 accepted, 3 refused. The option file refuses the "q" command words and
-    // the targets without a connection word. Records where a refusal stopped.
+    // Stores a command line in the current record's lastCommand and interprets
+    // it there, without a copy: 0 accepted, 3 refused. The option file refuses
+    // the "q" command words and the targets without a connection word. Records
+    // where a refusal stopped. There must be a current record.
     enum CommandSource { FROM_COMMAND_STRING, FROM_OPTION_FILE };
-    static int InterpretCommand(const Text& command, EngineImp& engine, CommandSource source);
+    static int InterpretCommand(Text command, EngineImp& engine, CommandSource source);
 
     // The clauses and lists, on a reading.
     static PARSER_RETURN GeneralList(Reading& r);
