@@ -36,6 +36,16 @@ std::vector<std::string> DesignEngine::DebuggableNames() const {
     return names;
 }
 
+std::vector<DesignEngine::NotDebuggable> DesignEngine::NotDebuggableProcessors() {
+    std::vector<NotDebuggable> found;
+    for (const Port::StringBase& name : processorNames) {
+        if (engine.imp->FindProcessor(name) != nullptr) continue;
+        engine.GetProcessorNr(name);  // sets the library's reason
+        found.push_back({Str(name), Str(design_->GetProcessorKind(name)), DocumentText(ErrorText())});
+    }
+    return found;
+}
+
 int DesignEngine::Open(Session& session) {
     design_ = session.LoadDesign();
     if (!design_) return EXIT_REFUSED;

@@ -75,6 +75,16 @@ public:
     // The names of the design's debuggable processors, in the library's order.
     std::vector<std::string> DebuggableNames() const;
 
+    // A processor instance of the design that the library cannot debug, and
+    // the library's reason.
+    struct NotDebuggable {
+        std::string name;
+        std::string kind;
+        std::string reason;
+    };
+    // Every such instance, in the design's order.
+    std::vector<NotDebuggable> NotDebuggableProcessors();
+
     const RykHwDb::HwDb& Design() const { return *design_; }
 
 private:

@@ -2,7 +2,6 @@
 #include <iomanip>
 #include <memory>
 #include <sstream>
-#include <unordered_set>
 
 #include "DesignEngine.h"
 #include "Documents.h"
@@ -46,10 +45,8 @@ int RunList(Session& session, const ListOptions& options) {
     }
 
     nlohmann::json processors = nlohmann::json::array();
-    std::unordered_set<std::string> debuggable;
     for (const RykDebugDialog::ProcessorInfoImp* record : records) {
         const std::string name = Str(record->name);
-        debuggable.insert(name);
         if (json) {
             processors.push_back(ProcessorJson(*record));
             continue;
@@ -65,16 +62,12 @@ int RunList(Session& session, const ListOptions& options) {
 
     // Processor instances without a record; the library says why.
     nlohmann::json others = nlohmann::json::array();
-    for (const Port::StringBase& name : design.processorNames) {
-        if (debuggable.count(Str(name)) != 0) continue;
-        design.engine.GetProcessorNr(name);
-        const std::string reason = DocumentText(design.ErrorText());
-        const std::string kind = Str(design.Design().GetProcessorKind(name));
+    for (const DesignEngine::NotDebuggable& other : design.NotDebuggableProcessors()) {
         if (json) {
-            others.push_back(NotDebuggableJson(Str(name), kind, reason));
+            others.push_back(NotDebuggableJson(other.name, other.kind, other.reason));
         } else {
-            out.Line("not debuggable: " + Printable(Str(name)) + " (" + Printable(kind) +
-                     "): " + Printable(reason));
+            out.Line("not debuggable: " + Printable(other.name) + " (" + Printable(other.kind) +
+                     "): " + Printable(other.reason));
         }
     }
     if (json) {

@@ -51,12 +51,8 @@ int DialogApi::Open() {
         processors.push_back(ProcessorJson(*record));
     }
     json others = json::array();
-    for (const Port::StringBase& name : design_.processorNames) {
-        if (debuggable_.count(Str(name)) != 0) continue;
-        design_.engine.GetProcessorNr(name);
-        others.push_back(
-            NotDebuggableJson(Str(name), Str(design_.Design().GetProcessorKind(name)), design_.ErrorText()));
-    }
+    for (const DesignEngine::NotDebuggable& other : design_.NotDebuggableProcessors())
+        others.push_back(NotDebuggableJson(other.name, other.kind, other.reason));
     designDocument_ = {
         {"design", session_.DesignName()}, {"processors", processors}, {"notDebuggable", others}};
     return EXIT_DONE;
