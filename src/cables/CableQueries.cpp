@@ -8,8 +8,9 @@
 #include <RykDebugDialog/EngineImp.h>
 #include <RykDebugDialog/JvdOption_Parser.h>
 
-#include <algorithm>
 #include <cstdio>
+
+#include "command/ReaderSteps.h"
 
 namespace RykDebugDialog {
 
@@ -55,12 +56,8 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::setcable_frequency(EngineImp& 
     }
     if (CableRunsAt(spec, cable.speed)) return PARSER_OK;
 
-    StringBase message = StringBase::doFormat(spec.frequencyMessage, static_cast<int>(cable.speed));
-    if (engine.engine != nullptr) {
-        engine.engine->SetErrorStr(message);
-    } else {
-        engine.errorStr = message;
-    }
+    detail::SetReaderError(engine,
+                           StringBase::doFormat(spec.frequencyMessage, static_cast<int>(cable.speed)));
     return PARSER_ERROR;
 }
 
