@@ -41,11 +41,11 @@ std::string JtagDeviceText(const RykDebugDialog::JtagOption& device) {
     return Str(device.partName) + ":" + std::to_string(StatedIrLength(device)) + ":" + HexWord(device.idcode);
 }
 
+}  // namespace
+
 std::vector<unsigned> Frequencies(const RykDebugDialog::CableSpec& spec) {
     return std::vector<unsigned>(spec.frequencies, spec.frequencies + spec.frequencyCount);
 }
-
-}  // namespace
 
 std::string DocumentText(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();

@@ -34,6 +34,9 @@ nlohmann::json ChainJson(const std::vector<RykDebugDialog::JtagOption*>& chain);
 // A cable record; module arguments as an array.
 nlohmann::json CableJson(const RykDebugDialog::CableOption& cable);
 
+// The frequencies a cable of `spec` runs at, ascending; none when they are not tested.
+std::vector<unsigned> Frequencies(const RykDebugDialog::CableSpec& spec);
+
 // One entry of the cable catalogue.
 nlohmann::json CableSpecJson(const RykDebugDialog::CableSpec& spec, RykDebugDialog::Engine& engine);
 

@@ -1,6 +1,5 @@
 #include "ui/DialogState.h"
 
-
 #include "DesignEngine.h"
 #include "Documents.h"
 #include "Settings.h"
@@ -63,11 +62,6 @@ const ControlRule kControls[] = {
     {"debugAddressMap", "debugAddressMap", nullptr},
 };
 
-std::vector<unsigned> Frequencies(Engine::CableType type) {
-    const RykDebugDialog::CableSpec& spec = RykDebugDialog::FindCableSpec(type);
-    return std::vector<unsigned>(spec.frequencies, spec.frequencies + spec.frequencyCount);
-}
-
 // The library's frequency rule: another frequency is written as given, and the
 // library's reader tests it only where the cable clause ends the command.
 json FieldWarnings(Engine& engine) {
@@ -98,7 +92,7 @@ json Choices(Engine& engine, const RykDebugDialog::ProcessorInfoImp& record) {
     return {{"connections", connections},
             {"stubTypes", {StubWord(Engine::STUB_JTAG), StubWord(Engine::STUB_SERIAL)}},
             {"cables", cables},
-            {"frequencies", Frequencies(engine.imp->cable->cableType)},
+            {"frequencies", Frequencies(RykDebugDialog::FindCableSpec(engine.imp->cable->cableType))},
             {"bscanPorts", BscanWordList()}};
 }
 
