@@ -37,7 +37,7 @@ std::string DesignText(int instances) {
         if (group != 0) text += ",\n";
         text += "    { \"name\": \"cpu" + n + "\", \"type\": \"zorlin\", \"processor\": \"zorlin\", " +
                 "\"peripherals\": [\"uart" + n + "\", \"ram" + n + "\"], " +
-                "\"parameters\": { \"C_FAMILY\": \"spartan3\" }, \"addressRanges\": [ " +
+                "\"parameters\": { \"C_FAMILY\": \"kv3\" }, \"addressRanges\": [ " +
                 "{ \"base\": \"0x00000000\", \"high\": \"0x0000FFFF\", \"owner\": \"ram" + n + "\" }, " +
                 "{ \"base\": \"" + Hex(base) + "\", \"high\": \"" + Hex(base + 0xFFFFu) +
                 "\", \"owner\": \"uart" + n + "\" } ] },\n";

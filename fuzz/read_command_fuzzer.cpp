@@ -20,7 +20,7 @@ boost::shared_ptr<RykHwDb::HwDb> SmallDesign() {
     db->SetProcessorKind("mb0", "zorlin").SetProcessorKind("ppc0", "ppc405");
     db->AddInstance("dbg0", "opb_zdm").AddConnectedProcessor("dbg0", "mb0");
     db->AddInstance("jtag0", "ppcjtag_link").AddConnectedProcessor("jtag0", "ppc0");
-    db->AddInstance("ddr0", "mpmc");
+    db->AddInstance("ddr0", "memctl");
     db->AddAddressRange("mb0", 0x00000000u, 0x0FFFFFFFu, "ddr0")
         .AddAddressRange("ppc0", 0x0u, 0x0FFFFFFFu, "ddr0");
     return db;

@@ -22,7 +22,7 @@ boost::shared_ptr<RykHwDb::MemoryHwDb> Design() {
     db->AddInstance("dbg0", "opb_zdm").AddConnectedProcessor("dbg0", "zl0");
     db->AddInstance("uart0", "opb_uartmini").AddPeripheral("zl0", "uart0");
     db->AddInstance("jtag0", "ppcjtag_link").AddConnectedProcessor("jtag0", "ppc0");
-    db->AddInstance("ddr0", "mpmc").AddAddressRange("ppc0", 0x00000000u, 0x0FFFFFFFu, "ddr0");
+    db->AddInstance("ddr0", "memctl").AddAddressRange("ppc0", 0x00000000u, 0x0FFFFFFFu, "ddr0");
     return db;
 }
 

@@ -23,7 +23,7 @@ inline boost::shared_ptr<RykHwDb::MemoryHwDb> PpcDesign() {
     db->AddInstance("sfpu", "aux_fpu").AddPeripheral("mb0", "sfpu");
     db->SetParameter("ppc0", "C_IDCR_BASEADDR", "0x100");
 
-    db->AddInstance("ddr0", "mpmc");
+    db->AddInstance("ddr0", "memctl");
     db->AddInstance("isocm0", "isocm_ram_link")
         .SetParameter("isocm0", "C_BASEADDR", "0xFFFFC000")
         .SetParameter("isocm0", "C_HIGHADDR", "0xFFFFFFFF");

@@ -105,7 +105,7 @@ TEST(ProcessorEnumeration, AppliesEachRule) {
         .SetProcessorKind("zl_b", "zorlin")
         .SetProcessorKind("zl_c", "zorlin");
     db->SetProcessorKind("zl_free", "zorlin").SetProcessorKind("ZL_UART", "ZORLIN");
-    db->SetProcessorKind("ppc_a", "ppc405_virtex4").SetProcessorKind("ppc_b", "ppc440");
+    db->SetProcessorKind("ppc_a", "ppc405_kv4").SetProcessorKind("ppc_b", "ppc440");
     db->SetProcessorKind("arm0", "cpx_cortexa9").SetProcessorKind("arm1", "cpx_cortexa9");
     db->AddInstance("u_opb", "opb_uartmini")
         .AddInstance("u_qps", "QPS_UARTMINI")

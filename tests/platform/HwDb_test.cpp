@@ -55,11 +55,11 @@ class MemoryHwDbTest : public testing::Test {
 protected:
     MemoryHwDbTest() {
         db.AddInstance("dm", "opb_zdm")
-            .SetProcessorKind("ppc0", "ppc405_virtex4")
+            .SetProcessorKind("ppc0", "ppc405_kv4")
             .AddInstance("zorlin_0", "zorlin")
             .SetProcessorKind("zorlin_0", "zorlin")
-            .AddInstance("uart", "OPB_UARTLITE")
-            .AddInstance("uart2", "opb_uartlite")
+            .AddInstance("uart", "OPB_SERLITE")
+            .AddInstance("uart2", "opb_serlite")
             .SetParameter("zorlin_0", "C_USE_FPU", "1")
             .SetParameter("zorlin_0", "C_USE_FPU", "0x2")
             .AddPeripheral("zorlin_0", "uart")
@@ -76,7 +76,7 @@ TEST_F(MemoryHwDbTest, ListsKeepInsertionOrder) {
     EXPECT_EQ(Names(db.GetInstances()),
               (std::vector<std::string>{"dm", "ppc0", "zorlin_0", "uart", "uart2"}));
     EXPECT_EQ(Names(db.GetProcessorInstances()), (std::vector<std::string>{"ppc0", "zorlin_0"}));
-    EXPECT_EQ(Names(db.GetInstancesOfType("Opb_UartLite")), (std::vector<std::string>{"uart", "uart2"}));
+    EXPECT_EQ(Names(db.GetInstancesOfType("Opb_SerLite")), (std::vector<std::string>{"uart", "uart2"}));
     EXPECT_EQ(Names(db.GetProcessorPeripherals("zorlin_0")), (std::vector<std::string>{"uart", "uart2"}));
     EXPECT_EQ(Names(db.GetConnectedProcessors("dm")), (std::vector<std::string>{"zorlin_0"}));
 
@@ -93,8 +93,8 @@ TEST_F(MemoryHwDbTest, ListsKeepInsertionOrder) {
 
 TEST_F(MemoryHwDbTest, LookupsByName) {
     EXPECT_STREQ(db.GetInstanceType("dm").GetString(), "opb_zdm_v2");
-    EXPECT_STREQ(db.GetInstanceType("ppc0").GetString(), "ppc405_virtex4");  // added through its kind
-    EXPECT_STREQ(db.GetProcessorKind("ppc0").GetString(), "ppc405_virtex4");
+    EXPECT_STREQ(db.GetInstanceType("ppc0").GetString(), "ppc405_kv4");  // added through its kind
+    EXPECT_STREQ(db.GetProcessorKind("ppc0").GetString(), "ppc405_kv4");
     EXPECT_STREQ(db.GetProcessorKind("uart").GetString(), "");
     EXPECT_STREQ(db.GetParameterValue("zorlin_0", "C_USE_FPU").GetString(), "0x2");
     EXPECT_STREQ(db.GetParameterValue("zorlin_0", "c_use_fpu").GetString(), "0x2");
@@ -139,7 +139,7 @@ TEST_F(MemoryHwDbTest, FindsAnInstanceIgnoringLetterCase) {
 TEST_F(MemoryHwDbTest, RetypedInstancesKeepTheirOrder) {
     db.AddInstance("uart", "opb_zdm_V2").SetProcessorKind("dm", "zorlin");
     EXPECT_EQ(Names(db.GetInstancesOfType("opb_zdm_v2")), (std::vector<std::string>{"dm", "uart"}));
-    EXPECT_EQ(Names(db.GetInstancesOfType("opb_uartlite")), (std::vector<std::string>{"uart2"}));
+    EXPECT_EQ(Names(db.GetInstancesOfType("opb_serlite")), (std::vector<std::string>{"uart2"}));
     EXPECT_TRUE(db.GetInstancesOfType("opb_zdm").empty());
     EXPECT_EQ(Names(db.GetProcessorInstances()), (std::vector<std::string>{"dm", "ppc0", "zorlin_0"}));
     EXPECT_STREQ(db.GetInstanceType("dm").GetString(), "opb_zdm_v2");
@@ -179,7 +179,7 @@ TEST_F(MemoryHwDbTest, VisitorsLendWhatTheQueriesAnswer) {
     }
     Seen ppc0;
     db.VisitProcessorPeripherals("ppc0", peripherals(ppc0));
-    EXPECT_EQ(ppc0, (Seen{"late:late_type", "uart:OPB_UARTLITE"}));
+    EXPECT_EQ(ppc0, (Seen{"late:late_type", "uart:OPB_SERLITE"}));
 
     const auto ranges = [](Seen& seen) {
         return [&seen](const AddrRange& range) {

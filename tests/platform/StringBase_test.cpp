@@ -196,7 +196,7 @@ TEST(StringBase, IndexOfString) {
         {"abc", "", Port::COMPARE_EXACT, 0},
         {"", "", Port::COMPARE_NOCASE, 0},
         {"abc", "abcd", Port::COMPARE_NOCASE, StringBase::npos},
-        {"ppc405_virtex4", "405", Port::COMPARE_NOCASE, 3},
+        {"ppc405_kv4", "405", Port::COMPARE_NOCASE, 3},
         {"abc", nullptr, Port::COMPARE_EXACT, StringBase::npos},
     };
     for (const Case& c : cases) {

@@ -170,13 +170,13 @@ TEST(DesignFile, LoadsEveryQueryOfTheExample) {
     const RykHwDb::MemoryHwDb& db = *result.design;
 
     EXPECT_EQ(Texts(db.GetInstances()),
-              (std::vector<std::string>{"ppc405_0", "ppc440_0", "jtagppc_cntlr_0", "fpu_0", "iocm_cntlr",
+              (std::vector<std::string>{"ppc405_0", "ppc440_0", "ppcjtag_link_0", "fpu_0", "iocm_cntlr",
                                         "ddr_0", "ddr_1", "uart_0"}));
     EXPECT_EQ(Texts(db.GetProcessorInstances()), (std::vector<std::string>{"ppc405_0", "ppc440_0"}));
     EXPECT_STREQ(db.GetProcessorKind("ppc405_0").GetString(), "ppc405");
-    EXPECT_STREQ(db.GetInstanceType("ppc405_0").GetString(), "ppc405_virtex4");
-    EXPECT_EQ(Texts(db.GetInstancesOfType("PPCJTAG_LINK")), (std::vector<std::string>{"jtagppc_cntlr_0"}));
-    EXPECT_EQ(Texts(db.GetConnectedProcessors("jtagppc_cntlr_0")),
+    EXPECT_STREQ(db.GetInstanceType("ppc405_0").GetString(), "ppc405_kv4");
+    EXPECT_EQ(Texts(db.GetInstancesOfType("PPCJTAG_LINK")), (std::vector<std::string>{"ppcjtag_link_0"}));
+    EXPECT_EQ(Texts(db.GetConnectedProcessors("ppcjtag_link_0")),
               (std::vector<std::string>{"ppc405_0", "ppc440_0"}));
     EXPECT_EQ(Texts(db.GetProcessorPeripherals("ppc405_0")),
               (std::vector<std::string>{"fpu_0", "iocm_cntlr", "ddr_0", "uart_0"}));

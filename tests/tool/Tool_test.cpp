@@ -57,7 +57,7 @@ TEST(Tool, ListsTheProcessorsOfEveryExampleDesign) {
 TEST(Tool, ListsProcessorInstancesThatCannotBeDebugged) {
     TempWorkDir dir(false);
     std::ofstream(dir.path() / "d.json")
-        << R"({"instances":[{"name":"ppc_lonely","type":"ppc405_virtex4","processor":"ppc405"},
+        << R"({"instances":[{"name":"ppc_lonely","type":"ppc405_kv4","processor":"ppc405"},
                            {"name":"arm_0","type":"cpx_cortexa9","processor":"cortexa9"}]})";
     const ToolRun run = RunTool({"-C", dir.path().string(), "--design", "d.json", "list"});
     EXPECT_EQ(run.status, 0) << run.err;

@@ -33,7 +33,7 @@ DESIGN_WITH_UNREACHABLE_CORE = {
     "instances": [
         {"name": "cpu_main", "type": "zorlin", "processor": "zorlin", "peripherals": ["zdm_0"]},
         {"name": "zdm_0", "type": "zdm", "connectedProcessors": ["cpu_main"]},
-        {"name": "ppc_spare", "type": "ppc440_virtex5", "processor": "ppc440"},
+        {"name": "ppc_spare", "type": "ppc440_kv5", "processor": "ppc440"},
     ],
 }
 
