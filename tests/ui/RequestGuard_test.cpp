@@ -67,6 +67,18 @@ TEST_F(Guarded, RefusesEveryRequestThatBreaksARuleAndWritesNothing) {
          "",
          403},
         {"Host with another port", "GET", ui.Prefix(), {{"Host", otherPort}}, "", 403},
+        {"two Host headers, the page's first",
+         "GET",
+         ui.Prefix(),
+         {{"Host", Host()}, {"Host", "attacker.example"}},
+         "",
+         403},
+        {"token with a byte after it",
+         "GET",
+         ui.Prefix().substr(0, ui.Prefix().size() - 1) + "x",
+         {},
+         "",
+         403},
         {"save without token", "POST", "/api/save", {}, "application/json", 403},
         {"save with another token", "POST", OtherToken() + "api/save", {}, "application/json", 403},
         {"save with foreign Host", "POST", save, {{"Host", "attacker.example"}}, "application/json", 403},
@@ -79,6 +91,12 @@ TEST_F(Guarded, RefusesEveryRequestThatBreaksARuleAndWritesNothing) {
         {"form, urlencoded", "POST", save, {}, "application/x-www-form-urlencoded", 415},
         {"form, multipart", "POST", save, {}, "multipart/form-data; boundary=x", 415},
         {"no content type", "POST", save, {}, "", 415},
+        {"two content types, JSON first",
+         "POST",
+         save,
+         {{"Content-Type", "application/json"}},
+         "text/plain",
+         415},
         {"JSON from another site",
          "POST",
          save,
@@ -96,6 +114,12 @@ TEST_F(Guarded, RefusesEveryRequestThatBreaksARuleAndWritesNothing) {
          "POST",
          save,
          {{"Origin", "http://localhost:" + std::to_string(ui.Port())}},
+         "application/json",
+         403},
+        {"two Origins, the page's first",
+         "POST",
+         save,
+         {{"Origin", PageOrigin()}, {"Origin", "http://attacker.example"}},
          "application/json",
          403},
         {"preflight from another site",
@@ -137,17 +161,23 @@ TEST_F(Guarded, TakesThePagesOwnRequests) {
                        {"changes", {{{"key", "cableType"}, {"value", "parallel3"}}}}};
     const httplib::Headers fromPage = {{"Origin", PageOrigin()}};
     const httplib::Result changed =
-        client.Post(ui.Prefix() + "api/settings", fromPage, body.dump(), "application/json; charset=utf-8");
+        client.Post(ui.Prefix() + "api/settings", fromPage, body.dump(), "application/json ; charset=utf-8");
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->status, 200);
     EXPECT_FALSE(changed->has_header("Access-Control-Allow-Origin"));
     EXPECT_EQ(Body(changed)["settings"]["cableType"]["value"], "tolvan_parallel3");
 
     const httplib::Result saved = client.Post(ui.Prefix() + "api/save", fromPage,
-                                              json{{"processor", "zorlin_0"}}.dump(), "application/json");
+                                              json{{"processor", "zorlin_0"}}.dump(), "Application/JSON");
     ASSERT_TRUE(saved);
     EXPECT_EQ(Body(saved)["save"]["saved"], true);
     EXPECT_TRUE(std::filesystem::exists(ui.WorkDir() / "etc" / "jvd_zorlin_0.opt"));
+
+    // HEAD reads as GET does: no body, so no content type.
+    const httplib::Result head = client.Head(ui.Prefix());
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->get_header_value("Content-Type"), "text/html; charset=utf-8");
 }
 
 TEST_F(Guarded, EveryAnswerForbidsFramingSniffingAndCaching) {
