@@ -20,7 +20,7 @@ use_valgrind=true
 if $use_valgrind; then "$root/scripts/deps.sh" --bench; else "$root/scripts/deps.sh"; fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRYKDBG_BUILD_BENCH=ON \
-  -DRYKDBG_BUILD_TESTS=OFF -DRYKDBG_BUILD_TOOLS=OFF >/dev/null
+  -DRYKDBG_BUILD_TESTS=OFF -DRYKDBG_BUILD_TOOLS=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target rykdbg_bench >/dev/null
 
 exec python3 - "$build/bench/rykdbg_bench" "$root/bench/ratios.txt" "$use_valgrind" <<'PY'
