@@ -1,6 +1,10 @@
 #include <RykHwDb/DesignFile.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -219,6 +223,83 @@ TEST(DesignFile, NamesTheFileItCannotOpen) {
     const RykHwDb::DesignLoadResult directory = RykHwDb::LoadDesignFile(RYKDBG_SOURCE_DIR);
     EXPECT_FALSE(directory.design);
     EXPECT_NE(directory.error.find("it is a directory"), std::string::npos);
+}
+
+// A folder of its own for the files a test makes, removed with it.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        char pattern[] = "/tmp/rykdbg-design-XXXXXX";
+        path_ = ::mkdtemp(pattern) != nullptr ? pattern : "";
+    }
+    ~ScratchFolder() {
+        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+    }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+TEST(DesignFile, RefusesWhatIsNoRegularFileAtOnceAndReadErrorsWithTheReason) {
+    const ScratchFolder folder;
+    const std::string fifo = folder / "design.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A sparse file one byte past the size bound: refused before a byte is read.
+    const std::string huge = folder / "huge.json";
+    const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(RykHwDb::kDesignFileByteLimit) + 1), 0);
+    ::close(fd);
+
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {fifo, fifo + ": cannot open the design file: it is a FIFO"},  // no writer: a blocking open waits
+        {"/dev/null", "/dev/null: cannot open the design file: it is a device"},
+        {RYKDBG_SOURCE_DIR, RYKDBG_SOURCE_DIR ": cannot open the design file: it is a directory"},
+        {"/proc/self/mem", "/proc/self/mem: cannot read the design file: Input/output error"},
+        {huge, huge + ": the design file is larger than 256 MiB"},
+    };
+    ::alarm(60);  // a load that waits fails the test instead of hanging it
+    for (const Case& c : cases) {
+        const RykHwDb::DesignLoadResult result = RykHwDb::LoadDesignFile(c.path);
+        EXPECT_FALSE(result.design) << c.path;
+        EXPECT_EQ(result.error, c.error);
+    }
+    ::alarm(0);
+}
+
+TEST(DesignFile, BoundsTheLengthOfEveryTextNamingItsField) {
+    const std::string longest(RykHwDb::kDesignTextByteLimit, 'x');
+    const std::string tooLong = longest + "x";
+    const std::string bound = " is longer than 1 MiB (1048577 bytes)";
+    const auto instance = [](const std::string& member) {
+        return R"({"instances":[{"name":"cpu","type":"zorlin",)" + member + "}]}";
+    };
+    struct Case {
+        std::string text;
+        std::string error;  // empty: loads
+    };
+    const Case cases[] = {
+        {R"({"description":")" + longest + R"(","instances":[]})", ""},
+        {R"({"description":")" + tooLong + R"(","instances":[]})", "d.json: description: the text" + bound},
+        {R"({"instances":[{"name":")" + tooLong + R"(","type":"gpio"}]})",
+         "d.json: instances[0].name: the text" + bound},
+        {instance(R"("parameters":{"C_A":"1","C_B":")" + tooLong + R"("})"),
+         "d.json: instances[0].parameters.C_B: the text" + bound},
+        {instance(R"("processor":"zorlin","peripherals":["a",")" + tooLong + R"("])"),
+         "d.json: instances[0].peripherals[1]: the text" + bound},
+        {instance(R"("parameters":{")" + tooLong + R"(":"1"})"),
+         "d.json: instances[0].parameters: a key" + bound},
+    };
+    for (const Case& c : cases) {
+        const RykHwDb::DesignLoadResult result = LoadDesignText(c.text, "d.json");
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(static_cast<bool>(result.design), c.error.empty()) << c.error;
+    }
 }
 
 }  // namespace

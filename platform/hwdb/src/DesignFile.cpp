@@ -1,12 +1,16 @@
 #include <RykHwDb/DesignFile.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <iterator>
+#include <new>
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "DesignReader.h"
 
@@ -17,19 +21,101 @@ namespace {
 using detail::DesignFault;
 using detail::Json;
 
+// The file's bytes, read a block at a time as the parser asks for them. A read
+// error or a file that grows past the limit ends them early, noted here.
+class FileBlocks {
+public:
+    explicit FileBlocks(int fd) : fd_(fd), block_(kBlockBytes) {}
+
+    // An input iterator over the bytes; the default one is the end.
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char*;
+        using reference = const char&;
+
+        Iterator() = default;
+        explicit Iterator(FileBlocks& blocks) : blocks_(&blocks) {}
+
+        const char& operator*() const { return blocks_->block_[blocks_->at_]; }
+        Iterator& operator++() {
+            ++blocks_->at_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return AtEnd() == other.AtEnd(); }
+        bool operator!=(const Iterator& other) const { return !(*this == other); }
+
+    private:
+        bool AtEnd() const { return blocks_ == nullptr || !blocks_->HasByte(); }
+        FileBlocks* blocks_ = nullptr;
+    };
+
+    // Reads from the start again.
+    bool Rewind() {
+        at_ = size_ = 0;
+        total_ = 0;
+        ended_ = false;
+        return ::lseek(fd_, 0, SEEK_SET) == 0;
+    }
+
+    int error = 0;          // errno of a failed read
+    bool tooLarge = false;  // more than kDesignFileByteLimit bytes
+
+private:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+    bool HasByte() {
+        if (at_ < size_) return true;
+        if (ended_) return false;
+        at_ = size_ = 0;
+        ssize_t got = 0;
+        do {
+            got = ::read(fd_, block_.data(), block_.size());
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) error = errno;
+        if (got > 0 && total_ + static_cast<std::size_t>(got) > kDesignFileByteLimit) tooLarge = true;
+        if (got <= 0 || tooLarge) {
+            ended_ = true;
+            return false;
+        }
+        size_ = static_cast<std::size_t>(got);
+        total_ += size_;
+        return true;
+    }
+
+    int fd_;
+    std::vector<char> block_;
+    std::size_t at_ = 0;
+    std::size_t size_ = 0;
+    std::size_t total_ = 0;
+    bool ended_ = false;
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 // Line and column (both from 1) of the character at which the parser stopped,
-// read again from the start of the text.
-std::pair<std::size_t, std::size_t> LineAndColumn(std::istream& text, std::size_t charsRead) {
-    text.clear();
-    text.seekg(0);
-    std::streambuf* characters = text.rdbuf();
+// counted over the bytes of the text from its start.
+template <typename Iterator>
+std::pair<std::size_t, std::size_t> LineAndColumn(Iterator text, Iterator end, std::size_t charsRead) {
     const std::size_t at = charsRead == 0 ? 0 : charsRead - 1;
     std::size_t line = 1;
     std::size_t column = 1;
-    for (std::size_t i = 0; i < at; ++i) {
-        const int c = characters->sbumpc();
-        if (c == std::char_traits<char>::eof()) break;
-        if (c == '\n') {
+    for (std::size_t i = 0; i < at && text != end; ++i, ++text) {
+        if (*text == '\n') {
             ++line;
             column = 1;
         } else {
@@ -63,21 +149,72 @@ DesignLoadResult Refuse(const std::string& sourceName, const DesignFault& fault)
     return Refuse(sourceName + ": " + (fault.path.empty() ? "" : fault.path + ": ") + fault.problem);
 }
 
-// Reads the text once, building the design as it goes.
-DesignLoadResult Load(std::istream& text, const std::string& sourceName) {
+std::string TooLarge(const std::string& path) {
+    return path + ": the design file is larger than " + std::to_string(kDesignFileByteLimit >> 20) + " MiB";
+}
+
+// Reads the text once, building the design as it goes. `place` gives the line
+// and column of a character for a malformed text; `inputFault`, checked
+// first, a fault of the input itself.
+template <typename Iterator, typename Place, typename InputFault>
+DesignLoadResult Load(Iterator begin, Iterator end, const std::string& sourceName, Place place,
+                      InputFault inputFault) {
     boost::shared_ptr<MemoryHwDb> design(new MemoryHwDb());
     detail::DesignReader reader(*design);
-    if (!Json::sax_parse(text, &reader)) {
+    const bool parsed = Json::sax_parse(begin, end, &reader);
+    std::string fault = inputFault();
+    if (!fault.empty()) return Refuse(std::move(fault));
+    if (!parsed) {
         if (reader.textFault.IsSet()) return Refuse(sourceName, reader.textFault);
-        const auto place = LineAndColumn(text, reader.errorByte);
-        return Refuse(sourceName + ":" + std::to_string(place.first) + ":" + std::to_string(place.second) +
+        const auto [line, column] = place(reader.errorByte);
+        return Refuse(sourceName + ":" + std::to_string(line) + ":" + std::to_string(column) +
                       ": malformed JSON: " + PlainDetail(reader.errorDetail));
     }
-    const DesignFault fault = reader.RulesFault();
-    if (fault.IsSet()) return Refuse(sourceName, fault);
+    const DesignFault rulesFault = reader.RulesFault();
+    if (rulesFault.IsSet()) return Refuse(sourceName, rulesFault);
     DesignLoadResult result;
     result.design = design;
     return result;
+}
+
+// What is thrown while a design is built (memory running out) is a refusal too.
+template <typename Loading>
+DesignLoadResult NeverThrowing(const std::string& sourceName, Loading loading) {
+    try {
+        return loading();
+    } catch (const std::bad_alloc&) {
+        return Refuse(sourceName + ": not enough memory to load the design");
+    } catch (const std::exception& fault) {
+        return Refuse(sourceName + ": cannot load the design: " + fault.what());
+    }
+}
+
+const char* FileKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
+DesignLoadResult LoadOpenFile(const std::string& path, int fd) {
+    const std::string cannotOpen = path + ": cannot open the design file: ";
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return Refuse(cannotOpen + std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return Refuse(cannotOpen + "it is " + FileKind(info.st_mode));
+    if (static_cast<std::uint64_t>(info.st_size) > kDesignFileByteLimit) return Refuse(TooLarge(path));
+
+    FileBlocks blocks(fd);
+    const auto place = [&](std::size_t charsRead) {
+        if (!blocks.Rewind()) return std::pair<std::size_t, std::size_t>{1, 1};
+        return LineAndColumn(FileBlocks::Iterator(blocks), FileBlocks::Iterator(), charsRead);
+    };
+    const auto inputFault = [&]() -> std::string {
+        if (blocks.error != 0) return path + ": cannot read the design file: " + std::strerror(blocks.error);
+        if (blocks.tooLarge) return TooLarge(path);
+        return {};
+    };
+    return Load(FileBlocks::Iterator(blocks), FileBlocks::Iterator(), path, place, inputFault);
 }
 
 }  // namespace
@@ -115,18 +252,21 @@ bool ReadDesignNumber(const std::string& text, unsigned& value) {
 }
 
 DesignLoadResult LoadDesignText(const std::string& text, const std::string& sourceName) {
-    std::istringstream stream(text);
-    return Load(stream, sourceName);
+    return NeverThrowing(sourceName, [&] {
+        const char* const begin = text.data();
+        const char* const end = begin + text.size();
+        const auto place = [&](std::size_t charsRead) { return LineAndColumn(begin, end, charsRead); };
+        return Load(begin, end, sourceName, place, [] { return std::string(); });
+    });
 }
 
 DesignLoadResult LoadDesignFile(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return Refuse(path + ": cannot open the design file: " + std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) return Refuse(path + ": cannot open the design file: it is a directory");
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Refuse(path + ": cannot open the design file: " + std::strerror(errno));
-    return Load(file, path);
+    return NeverThrowing(path, [&] {
+        // Without blocking: a FIFO or a device is refused, not waited for.
+        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (file.Get() < 0) return Refuse(path + ": cannot open the design file: " + std::strerror(errno));
+        return LoadOpenFile(path, file.Get());
+    });
 }
 
 }  // namespace RykHwDb

@@ -2,6 +2,7 @@
 
 #include "DesignReader.h"
 
+#include <RykHwDb/DesignFile.h>
 #include <RykHwDb/LetterCase.h>
 
 #include <algorithm>
@@ -32,7 +33,32 @@ std::string InstancePlace(std::size_t position) { return "instances[" + std::to_
 
 }  // namespace
 
+bool DesignReader::Fits(const std::string& text, bool isKey) {
+    if (text.size() <= kDesignTextByteLimit) return true;
+    const std::string bound = " is longer than " + std::to_string(kDesignTextByteLimit >> 20) + " MiB (" +
+                              std::to_string(text.size()) + " bytes)";
+    textFault = isKey ? DesignFault{frames_.back().path.Text(), "a key" + bound}
+                      : DesignFault{NextValuePath(), "the text" + bound};
+    return false;
+}
+
+std::string DesignReader::NextValuePath() const {
+    if (frames_.empty()) return root_.Text();
+    const Frame& top = frames_.back();
+    switch (top.kind) {
+        case FrameKind::Design:
+            return FieldPath(top.path, designKey_).Text();
+        case FrameKind::InstanceList:
+            return FieldPath(top.path, top.count).Text();
+        case FrameKind::Captured:
+            break;
+    }
+    return top.node->is_object() ? FieldPath(top.path, pendingKey_).Text()
+                                 : FieldPath(top.path, top.node->size()).Text();
+}
+
 bool DesignReader::key(string_t& name) {
+    if (!Fits(name, true)) return false;
     Frame& top = frames_.back();
     if (top.kind == FrameKind::Design) {
         const auto [stored, isNew] = designKeys_.insert(name);

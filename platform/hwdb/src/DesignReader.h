@@ -35,7 +35,7 @@ public:
     bool number_integer(number_integer_t value) override { return Value(Json(value)); }
     bool number_unsigned(number_unsigned_t value) override { return Value(Json(value)); }
     bool number_float(number_float_t value, const string_t& /*text*/) override { return Value(Json(value)); }
-    bool string(string_t& value) override { return Value(Json(std::move(value))); }
+    bool string(string_t& value) override { return Fits(value, false) && Value(Json(std::move(value))); }
     bool binary(binary_t& value) override { return Value(Json::binary(std::move(value))); }
     bool start_object(std::size_t /*elements*/) override { return Open(Json::object()); }
     bool end_object() override { return Close(); }
@@ -67,6 +67,10 @@ private:
         std::size_t count = 0;  // instances read from the list
     };
 
+    // False, with the text fault set, for a text longer than a design allows.
+    bool Fits(const std::string& text, bool isKey);
+    // Where the next value goes, as text.
+    std::string NextValuePath() const;
     bool Value(Json&& value);
     bool Open(Json&& container);
     bool Close();

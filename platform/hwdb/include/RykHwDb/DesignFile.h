@@ -4,6 +4,7 @@
 #include <RykHwDb/MemoryHwDb.h>
 
 #include <boost/shared_ptr.hpp>
+#include <cstddef>
 #include <string>
 
 namespace RykHwDb {
@@ -29,13 +30,21 @@ namespace RykHwDb {
 //
 // The file is read once, and the design built as it is read; a refusal names
 // the first fault in the order of the checks: the JSON text, the design
-// object, each instance in turn, then the references.
+// object, each instance in turn, then the references. What no real design
+// needs is refused: a file larger than kDesignFileByteLimit, a text (a value
+// or a key) longer than kDesignTextByteLimit.
 struct DesignLoadResult {
     boost::shared_ptr<MemoryHwDb> design;  // null when the file was refused
     std::string error;                     // why, naming the file and the place; empty on success
 };
 
+constexpr std::size_t kDesignFileByteLimit = std::size_t{256} << 20;
+constexpr std::size_t kDesignTextByteLimit = std::size_t{1} << 20;
+
 // Loads the design file at `path`. A refused file yields no design at all.
+// Only a regular file is read: a FIFO, a device or a directory is refused at
+// once, without waiting for it. Nothing is thrown: a read error, like every
+// other fault, is a refusal naming the file and the reason.
 RYKHWDB_API DesignLoadResult LoadDesignFile(const std::string& path);
 
 // The same for a design text; `sourceName` stands for the file in messages.
