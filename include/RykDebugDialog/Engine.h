@@ -74,8 +74,38 @@ public:
     int SetPPCSimConfigFile(Port::StringBase file);
     ReturnType GetPPCSimConfigFile(Port::StringBase& file);
 
+    // --- further settings of the current processor's command ---
+    // Setters refuse (1, with a text) a word that the command could not carry
+    // as one word, such as one with a blank; an empty word clears the setting.
+    // The stub's time-out in ms, written with the serial stub.
+    int SetStubTimeout(unsigned timeout);
+    ReturnType GetStubTimeout(unsigned& timeout);
+    // A code of kBscanPorts (BscanPorts.h); any other is refused.
+    int SetBscanPort(int code);
+    ReturnType GetBscanPort(int& code);
+    // "-ipcport host:port" of the PowerPC simulator and the virtual platform;
+    // an empty host clears both (RET_NOT_SET). A port outside 0-65535 is refused.
+    int SetIpcAddress(Port::StringBase host, int port);
+    ReturnType GetIpcAddress(Port::StringBase& host, int& port);
+    // The virtual platform's "-config" (0 or 1) and its "cycle_approximate"
+    // word, which needs "-config".
+    int SetVpConfig(int config, int cycleApproximate);
+    ReturnType GetVpConfig(int& config, int& cycleApproximate);
+    // The plug-in cable's module and its arguments (joined with ';'); refused
+    // unless the cable is the plug-in cable.
+    int SetPluginCable(Port::StringBase moduleName, Port::StringBase moduleArgs);
+
+    // --- clearing optional settings ---
+    int ClearCableESN();
+    int ClearPPCSimConfigFile();
+    int ClearJtagChainOptions();
+    int ClearROMem();
+    int ClearCpuJtag();
+
     // --- settings of the store ---
     int SetCpuJtag();
+    // 1 when "-configdevice jtagpin cpujtag" is written, else 0.
+    ReturnType GetCpuJtag(int& on);
     int SetJtagChainOptions(std::vector<JtagOption*>& chain);
     ReturnType GetJtagChainOptions(std::vector<JtagOption*>& chain);
 
@@ -106,6 +136,10 @@ public:
     // --- stand-alone cable strings ---
     static int ParseJtagCableInfo(Port::StringBase text, CableOption& cable, std::vector<JtagOption*>& chain,
                                   int& cpuJtag, signed char& debugDeviceNr);
+    // The same, and where the read refused the text, and why (`stop.refused`
+    // false when it was taken).
+    static int ParseJtagCableInfo(Port::StringBase text, CableOption& cable, std::vector<JtagOption*>& chain,
+                                  int& cpuJtag, signed char& debugDeviceNr, ReadStop& stop);
     static int GenerateJtagCableCmdString(Port::StringBase& out, CableType type, unsigned speed,
                                           Port::StringBase port, std::vector<JtagOption*>& chain,
                                           signed char debugDeviceNr);

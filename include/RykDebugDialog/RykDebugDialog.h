@@ -4,8 +4,10 @@
 
 #include <Port/Port.h>
 #include <RykDebugDialog/Bsdl.h>
+#include <RykDebugDialog/BscanPorts.h>
 #include <RykDebugDialog/CableCatalogue.h>
 #include <RykDebugDialog/CableOption.h>
+#include <RykDebugDialog/ConfigurationCheck.h>
 #include <RykDebugDialog/ConnectionFallback.h>
 #include <RykDebugDialog/Engine.h>
 #include <RykDebugDialog/EngineImp.h>

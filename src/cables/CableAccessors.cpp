@@ -8,6 +8,7 @@
 #include <RykDebugDialog/ProcessorInfoImp.h>
 
 #include "engine/CurrentProcessor.h"
+#include "engine/SettingWords.h"
 
 namespace RykDebugDialog {
 namespace {
@@ -51,11 +52,13 @@ int Engine::SetCableSpeed(unsigned speed) {
 }
 
 int Engine::SetCablePort(StringBase port) {
+    if (detail::RefuseWord(*imp, "Cable port", port)) return 1;
     imp->cable->port = port;
     return 0;
 }
 
 int Engine::SetCableESN(StringBase esn) {
+    if (detail::RefuseWord(*imp, "Cable ESN", esn)) return 1;
     imp->cable->esn = esn;
     return 0;
 }

@@ -58,8 +58,16 @@ int GenerateOnScratch(StringBase& out, const CableOption& cable, const std::vect
 
 int Engine::ParseJtagCableInfo(StringBase text, CableOption& cable, std::vector<JtagOption*>& chain,
                                int& cpuJtag, signed char& debugDeviceNr) {
+    ReadStop stop;
+    return ParseJtagCableInfo(std::move(text), cable, chain, cpuJtag, debugDeviceNr, stop);
+}
+
+int Engine::ParseJtagCableInfo(StringBase text, CableOption& cable, std::vector<JtagOption*>& chain,
+                               int& cpuJtag, signed char& debugDeviceNr, ReadStop& stop) {
     ScratchEngine scratch;
-    if (JvdOption_Parser::ReadJtagCableOptions(text, scratch.store) != 0) return 3;
+    const int read = JvdOption_Parser::ReadJtagCableOptions(text, scratch.store);
+    stop = scratch.store.LastReadStop();
+    if (read != 0) return 3;
     // Copy everything that may allocate before the devices change hands.
     const CableOption parsedCable(*scratch.store.cable);
     std::vector<JtagOption*> devices(scratch.store.jtagChain);

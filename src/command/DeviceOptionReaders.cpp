@@ -3,16 +3,19 @@
 
 #include <Port/MsgMan.h>
 #include <Port/Numbers.h>
+#include <RykDebugDialog/BscanPorts.h>
 #include <RykDebugDialog/CableCatalogue.h>
 #include <RykDebugDialog/JtagOption.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "ReaderSteps.h"
 #include "RefusalReasons.h"
+#include "engine/SettingWords.h"
 
 namespace RykDebugDialog {
 
@@ -27,15 +30,10 @@ unsigned IntegerValue(std::string_view value) {
 unsigned AddressValue(std::string_view value) { return Port::strtoui32(value); }
 
 StopWords FrequencyRefusalWords(const CableSpec& spec) {
-    std::string accepted;
-    for (unsigned i = 0; i < spec.frequencyCount; ++i) {
-        if (!accepted.empty()) accepted += ", ";
-        accepted += std::to_string(spec.frequencies[i]);
-    }
     return StopWords()
         .Keyword("frequency")
         .What(std::string("the cable ") + spec.writtenKeyword)
-        .Accepted(accepted);
+        .Accepted(FrequencyList(spec));
 }
 
 int SignedValue(std::string_view value) { return Port::strtoi32(value); }
@@ -366,21 +364,25 @@ const detail::KeywordIndex kDebugKeywordIndex(kDebugKeywords);
 
 // --- "-bscan" ---
 
-struct NamedPort {
-    std::string_view keyword;
-    int code;
-};
-
-const NamedPort kBscanPorts[] = {{"USER1", 2}, {"USER2", 3}, {"USER3", 34}, {"USER4", 35}};
-const detail::KeywordIndex kBscanPortIndex(kBscanPorts);
-
 }  // namespace
 
-std::string_view detail::BscanPortWord(int code) {
-    for (const NamedPort& port : kBscanPorts) {
-        if (port.code == code) return port.keyword;
+const BscanPort kBscanPorts[] = {{"USER1", 2}, {"USER2", 3}, {"USER3", 34}, {"USER4", 35}};
+const std::size_t kBscanPortCount = std::size(kBscanPorts);
+
+namespace {
+const detail::KeywordIndex kBscanPortIndex(kBscanPorts);
+}  // namespace
+
+const BscanPort* FindBscanPort(int code) {
+    for (std::size_t i = 0; i < kBscanPortCount; ++i) {
+        if (kBscanPorts[i].code == code) return &kBscanPorts[i];
     }
-    return std::string_view();
+    return nullptr;
+}
+
+std::string_view detail::BscanPortWord(int code) {
+    const BscanPort* port = FindBscanPort(code);
+    return port != nullptr ? std::string_view(port->keyword) : std::string_view();
 }
 
 namespace {
@@ -462,7 +464,7 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::BscanValue(Reading&
                  StopWords().Keyword("-bscan").Accepted(detail::JoinKeywords(kBscanPorts)));
         return PARSER_ERROR;
     }
-    const NamedPort* port = kBscanPortIndex.Find(token);
+    const BscanPort* port = kBscanPortIndex.Find(token);
     if (port == nullptr) {
         r.Refuse(
             ReadStop::BAD_VALUE, token,

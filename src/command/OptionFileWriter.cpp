@@ -10,6 +10,7 @@
 #include "command/OptionFilePath.h"
 #include "command/OptionFileTemporary.h"
 #include "command/ReaderSteps.h"
+#include "engine/SettingWords.h"
 
 namespace RykDebugDialog {
 
@@ -19,6 +20,7 @@ namespace {
 
 constexpr const char* kErrorOpeningFile = "Error Opening File";
 constexpr const char* kLineBreakInCommand = "Setting holds a line break";
+constexpr const char* kCommandTooLong = "Command is longer than an option file line may be";
 
 // The file holds one line: a command with a line break would read back as
 // other settings.
@@ -71,6 +73,14 @@ int JvdOption_Parser::WriteJvdOptFile(EngineImp& engine) {
     if (HoldsLineBreak(command)) {
         engine.current->lastCommand = previousCommand;
         detail::SetReaderError(engine, kLineBreakInCommand);
+        return 1;
+    }
+    // A line the reader would refuse or read otherwise is not saved either.
+    std::string unwritable = detail::UnwritableWord(engine);
+    if (unwritable.empty() && command.GetLength() > Port::Stream::LINE_LIMIT) unwritable = kCommandTooLong;
+    if (!unwritable.empty()) {
+        engine.current->lastCommand = previousCommand;
+        detail::SetReaderError(engine, StringBase(unwritable.c_str()));
         return 1;
     }
     StringBase path;

@@ -7,8 +7,12 @@
 #include <RykHwDb/LetterCase.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
+
+#include "discovery/DesignCore.h"
 
 namespace RykDebugDialog {
 namespace {
@@ -64,6 +68,14 @@ unsigned StubBits(EngineImp& store, const StringBase& processor) {
 
 }  // namespace
 
+ProcessorInfo::ProcessorType detail::DesignPowerPcCore(const RykHwDb::HwDb& design,
+                                                       const StringBase& processor) {
+    const StringBase kind = design.GetProcessorKind(processor);
+    return kind.GetIndexOfString(kPpc405KindMark, Port::COMPARE_NOCASE) != StringBase::npos
+               ? ProcessorInfo::PROC_PPC405
+               : ProcessorInfo::PROC_PPC440;
+}
+
 int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<StringBase>& names) {
     if (!db) return 1;
     EngineImp& store = *imp;
@@ -74,12 +86,15 @@ int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<St
 
     int softCount = 0;
     int ppcCount = 0;
+    // A processor on two debug modules or controllers is listed once, by the first.
+    std::unordered_set<std::string> listed;
     hw.VisitInstances([&](std::string_view, std::string_view ipType,
                           const std::vector<std::string_view>& connected) {
         switch (RoleOfIpType(ipType)) {
             case IpRole::DebugModule:
                 for (const std::string_view processor : connected) {
                     const StringBase name = Text(processor);
+                    if (!listed.insert(std::string(processor)).second) continue;  // on a second debug module
                     const unsigned stub = StubBits(store, name);
                     AppendRecord(store, std::make_unique<ProcessorInfoImp>(name, ProcessorInfo::PROC_ZORLIN,
                                                                            CONN_SIM | CONN_HW | stub,
@@ -90,11 +105,8 @@ int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<St
             case IpRole::PpcJtagController:
                 for (const std::string_view processor : connected) {
                     const StringBase name = Text(processor);
-                    const StringBase kind = hw.GetProcessorKind(name);
-                    const ProcessorInfo::ProcessorType type =
-                        kind.GetIndexOfString(kPpc405KindMark, Port::COMPARE_NOCASE) != StringBase::npos
-                            ? ProcessorInfo::PROC_PPC405
-                            : ProcessorInfo::PROC_PPC440;
+                    if (!listed.insert(std::string(processor)).second) continue;  // on a second controller
+                    const ProcessorInfo::ProcessorType type = detail::DesignPowerPcCore(hw, name);
                     AppendRecord(store, std::make_unique<ProcessorInfoImp>(name, ProcessorInfo::ARCH_PPC,
                                                                            type, CONN_SIM | CONN_HW,
                                                                            CpuNumber(ppcCount + 1)));

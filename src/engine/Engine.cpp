@@ -6,6 +6,7 @@
 #include <RykDebugDialog/ProcessorInfoImp.h>
 
 #include "engine/CurrentProcessor.h"
+#include "engine/SettingWords.h"
 
 namespace RykDebugDialog {
 namespace {
@@ -91,7 +92,7 @@ Engine::ReturnType Engine::GetStubType(StubType& type) {
 
 int Engine::SetStubSerialPort(StringBase port) {
     ProcessorInfoImp* record = detail::CurrentForSetter(*imp);
-    if (record == nullptr) return 1;
+    if (record == nullptr || detail::RefuseWord(*imp, "Stub serial port", port)) return 1;
     record->stubSerialPort = port;
     return 0;
 }
@@ -153,7 +154,7 @@ Engine::ReturnType Engine::GetDebugDevice(int& deviceNr) {
 
 int Engine::SetPPCSimConfigFile(StringBase file) {
     ProcessorInfoImp* record = detail::CurrentForSetter(*imp);
-    if (record == nullptr) return 1;
+    if (record == nullptr || detail::RefuseWord(*imp, "Simulator configuration file", file)) return 1;
     record->icfFile = file;
     return 0;
 }

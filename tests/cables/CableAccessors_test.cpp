@@ -179,12 +179,12 @@ TEST(CableSetters, StoreAnythingWithoutProcessor) {
     EXPECT_EQ(engine.SetCableType(Engine::CABLE_STATION_USB), 0);
     EXPECT_EQ(engine.SetCableSpeed(1), 0);
     EXPECT_EQ(engine.SetCablePort(""), 0);
-    EXPECT_EQ(engine.SetCableESN("ESN 9"), 0);
+    EXPECT_EQ(engine.SetCableESN("ESN9"), 0);
     const CableOption& cable = *engine.imp->cable;
     EXPECT_EQ(cable.cableType, Engine::CABLE_STATION_USB);
     EXPECT_EQ(cable.speed, 1u);
     EXPECT_STREQ(cable.port.GetString(), "");
-    EXPECT_STREQ(cable.esn.GetString(), "ESN 9");
+    EXPECT_STREQ(cable.esn.GetString(), "ESN9");
     StringBase text;
     engine.GetErrorStr(text);
     EXPECT_STREQ(text.GetString(), "");

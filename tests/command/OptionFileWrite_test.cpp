@@ -185,7 +185,9 @@ TEST(OptionFileWrite, ACommandWithALineBreakIsRefusedAndNothingWritten) {
         WriteWhole(dir.etc() / "jvd_zl_0.opt", kOldContent);
         OptionFileSettings s("zl_0");
         s.record().lastCommand = "previous";
-        ASSERT_EQ(s.engine.SetCablePort(port), 0);
+        // The setter refuses it; a caller may still write the record.
+        EXPECT_EQ(s.engine.SetCablePort(port), 1);
+        s.engine.imp->cable->port = port;
         EXPECT_EQ(s.Save(), "1 'Setting holds a line break'");
         EXPECT_STREQ(s.record().lastCommand.GetString(), "previous");
         EXPECT_EQ(ReadWhole(dir.etc() / "jvd_zl_0.opt"), kOldContent);

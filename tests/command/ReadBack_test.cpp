@@ -134,7 +134,7 @@ TEST(CheckReadBack, FormsThatDoNotReadBack) {
         {"port of two words", "zl0",
          [](Engine& e) {
              e.SetCableType(Engine::CABLE_PARALLEL3);
-             e.SetCablePort("LPT 1");
+             e.imp->cable->port = "LPT 1";  // SetCablePort refuses it
          },
          ReadBackCheck::REFUSED, "", "", ""},
         {"boundary-scan port USER3", "zl0", [](Engine& e) { e.imp->current->bscanPort = 34; },

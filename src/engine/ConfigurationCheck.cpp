@@ -1,0 +1,395 @@
+// The check of a processor's whole configuration: every reason why its
+// connect command cannot work, with the setting it concerns.
+
+#include <Port/File.h>
+#include <RykDebugDialog/CableCatalogue.h>
+#include <RykDebugDialog/CableOption.h>
+#include <RykDebugDialog/ConfigurationCheck.h>
+#include <RykDebugDialog/Engine.h>
+#include <RykDebugDialog/EngineImp.h>
+#include <RykDebugDialog/JtagOption.h>
+#include <RykDebugDialog/JvdOption_Parser.h>
+#include <RykDebugDialog/ProcessorInfo.h>
+#include <RykDebugDialog/ProcessorInfoImp.h>
+#include <RykDebugDialog/ReadBack.h>
+#include <RykHwDb/AddrRange.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "command/OptionFilePath.h"
+#include "discovery/DesignCore.h"
+#include "engine/SettingWords.h"
+
+namespace RykDebugDialog {
+namespace {
+
+using Port::StringBase;
+
+constexpr unsigned kNotSet = 0xFFFFFFFFu;
+constexpr std::uint64_t kWindowSize = 0x10000u;
+constexpr std::uint64_t kMapSize = 0x60000u;
+constexpr std::uint64_t kAddressSpaceEnd = 0x100000000u;
+constexpr int kLargestIrLength = 127;
+constexpr int kLargestDeviceNr = 127;
+
+std::string Hex(std::uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%08llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string Stretch(std::uint64_t first, std::uint64_t last) { return Hex(first) + "-" + Hex(last); }
+
+std::string Text(const StringBase& text) { return std::string(text.GetString(), text.GetLength()); }
+
+// The problems found so far, each setting's reasons in the order found.
+class Findings {
+public:
+    explicit Findings(std::vector<ConfigurationProblem>& problems) : problems_(problems) {}
+
+    void Add(const char* setting, const std::string& reason) {
+        problems_.push_back({setting, reason.c_str()});
+        reported_[setting] = true;
+    }
+    bool Reported(const std::string& setting) const { return reported_.count(setting) != 0; }
+
+private:
+    std::vector<ConfigurationProblem>& problems_;
+    std::unordered_map<std::string, bool> reported_;
+};
+
+// --- connection ---
+
+void CheckConnection(const ProcessorInfoImp& record, Findings& findings) {
+    const unsigned type = static_cast<unsigned>(record.connectionType);
+    if (!detail::IsOneConnection(type)) {
+        findings.Add("connection", "connection " + detail::ConnectionText(type) +
+                                       " is not one connection of sim, hw, stub or vp");
+        return;
+    }
+    if ((type & record.supportedConnections) == 0)
+        findings.Add("connection",
+                     "connection " + detail::ConnectionText(type) + " is not supported by " +
+                         Text(record.name) + " (supported: " +
+                         detail::ConnectionText(detail::Connections(record.supportedConnections)) + ")");
+}
+
+// --- cable ---
+
+void CheckWord(Findings& findings, const char* setting, const std::string& what, const StringBase& value) {
+    const std::string reason = detail::WordProblem(value.GetView());
+    if (!reason.empty()) findings.Add(setting, what + " " + reason);
+}
+
+void CheckCable(Engine& engine, Findings& findings) {
+    Engine::CableType type = Engine::CABLE_NONE;
+    if (engine.GetCableType(type) != Engine::RET_OK || type == Engine::CABLE_NONE) return;
+    const CableOption& cable = *engine.imp->cable;
+    const CableSpec& spec = FindCableSpec(type);
+    if (spec.writtenKeyword == nullptr) {
+        findings.Add("cable type", "cable type " + std::to_string(static_cast<int>(type)) +
+                                       " cannot be written in a command");
+        return;
+    }
+    if (type == Engine::CABLE_PLUGIN) {
+        if (cable.moduleName.IsEmpty()) {
+            findings.Add("plug-in cable options",
+                         "the cable " + std::string(spec.writtenKeyword) + " needs a plug-in module's name");
+        } else {
+            CheckWord(findings, "plug-in cable options", "plug-in module", cable.moduleName);
+        }
+        return;
+    }
+    if (cable.speed > static_cast<unsigned>(INT_MAX)) {
+        findings.Add("cable frequency", "cable frequency " + std::to_string(cable.speed) +
+                                            " Hz does not fit the command's frequency field (at most " +
+                                            std::to_string(INT_MAX) + ")");
+    } else if (!CableRunsAt(spec, cable.speed)) {
+        findings.Add("cable frequency", "the cable " + std::string(spec.writtenKeyword) +
+                                            " does not run at " + std::to_string(cable.speed) +
+                                            " Hz (it runs at " + detail::FrequencyList(spec) + ")");
+    }
+    if (!cable.esn.IsEmpty()) {
+        CheckWord(findings, "cable ESN", "cable ESN", cable.esn);
+    } else {
+        CheckWord(findings, "cable port", "cable port", cable.port);
+    }
+}
+
+// --- JTAG chain and debug device ---
+
+std::string DeviceName(std::size_t index, const JtagOption& device) {
+    return "device " + std::to_string(index + 1) + " (" + Text(device.partName) + ")";
+}
+
+void CheckChain(Engine& engine, Findings& findings) {
+    int debugDevice = 0;
+    const Engine::ReturnType applies = engine.GetDebugDevice(debugDevice);
+    if (applies == Engine::RET_NOT_APPLICABLE) return;
+    const std::vector<JtagOption*>& chain = engine.imp->jtagChain;
+    std::unordered_map<int, std::size_t> numbered;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const JtagOption* device = chain[i];
+        if (device == nullptr) continue;
+        const int irLength = device->irLength;
+        if (irLength < 1 || irLength > kLargestIrLength)
+            findings.Add("JTAG chain", DeviceName(i, *device) + ": IR length " + std::to_string(irLength) +
+                                           " is outside 1 to " + std::to_string(kLargestIrLength));
+        const int number = device->deviceNr;
+        if (number < 1 || number > kLargestDeviceNr) {
+            findings.Add("JTAG chain", DeviceName(i, *device) + ": device number " + std::to_string(number) +
+                                           " is outside 1 to " + std::to_string(kLargestDeviceNr));
+        } else if (!numbered.emplace(number, i).second) {
+            findings.Add("JTAG chain", DeviceName(i, *device) + ": device number " + std::to_string(number) +
+                                           " is taken by " +
+                                           DeviceName(numbered[number], *chain[numbered[number]]));
+        }
+        const std::string reason = detail::WordProblem(device->partName.GetView());
+        if (!reason.empty()) findings.Add("JTAG chain", DeviceName(i, *device) + ": part name " + reason);
+    }
+    if (applies != Engine::RET_OK) return;
+    if (debugDevice < 1 || debugDevice > kLargestDeviceNr) {
+        findings.Add("debug device", "debug device " + std::to_string(debugDevice) + " is outside 1 to " +
+                                         std::to_string(kLargestDeviceNr));
+    } else if (!chain.empty() && numbered.count(debugDevice) == 0) {
+        findings.Add("debug device",
+                     "debug device " + std::to_string(debugDevice) + " is not a device of the JTAG chain (" +
+                         std::to_string(chain.size()) + (chain.size() == 1 ? " device)" : " devices)"));
+    }
+}
+
+// --- PowerPC debug windows ---
+
+struct WindowField {
+    const char* setting;
+    unsigned ProcessorInfoImp::*field;
+};
+
+const WindowField kWindowFields[] = {
+    {"instruction cache window", &ProcessorInfoImp::icacheStartAdr},
+    {"instruction tag window", &ProcessorInfoImp::itagStartAdr},
+    {"data cache window", &ProcessorInfoImp::dcacheStartAdr},
+    {"data tag window", &ProcessorInfoImp::dtagStartAdr},
+    {"DCR window", &ProcessorInfoImp::dcrStartAdr},
+    {"TLB window", &ProcessorInfoImp::tlbStartAdr},
+};
+
+struct Stretched {
+    std::uint64_t first;
+    std::uint64_t last;
+    std::string name;
+};
+
+bool Overlap(std::uint64_t first, std::uint64_t last, const Stretched& other) {
+    return first <= other.last && other.first <= last;
+}
+
+void CheckWindows(Engine& engine, Findings& findings) {
+    unsigned base = 0;
+    if (engine.GetDebugAddressMap(base) == Engine::RET_NOT_APPLICABLE) return;
+    const EngineImp& store = *engine.imp;
+    const ProcessorInfoImp& record = *store.current;
+    if (record.debugAddressMap != kNotSet && record.debugAddressMap + kMapSize > kAddressSpaceEnd)
+        findings.Add("debug address map",
+                     "debug address map " +
+                         Stretch(record.debugAddressMap, record.debugAddressMap + kMapSize - 1) +
+                         " passes the end of the 32-bit address space");
+
+    std::vector<Stretched> occupied;
+    if (store.hwDb) {
+        store.hwDb->VisitProcessorAddressRanges(record.name, [&occupied](const RykHwDb::AddrRange& range) {
+            occupied.push_back({range.GetBaseAddr(), range.GetHighAddr(), Text(range.GetPeriph())});
+        });
+    }
+    unsigned isocm = 0;
+    if (engine.GetISOCMBaseAddr(isocm) == Engine::RET_OK && record.isocmSize != 0)
+        occupied.push_back({isocm, std::uint64_t{isocm} + record.isocmSize - 1, "the ISOCM"});
+
+    std::vector<Stretched> windows;
+    for (const WindowField& window : kWindowFields) {
+        const unsigned address = record.*window.field;
+        if (address == kNotSet) continue;
+        const std::uint64_t first = address;
+        const std::uint64_t last = first + kWindowSize - 1;
+        const std::string what = std::string(window.setting) + " " + Stretch(first, last);
+        if ((address & (kWindowSize - 1)) != 0)
+            findings.Add(window.setting, what + " is not on a 64 KiB boundary");
+        for (const Stretched& other : windows) {
+            if (Overlap(first, last, other))
+                findings.Add(window.setting, what + " lies on the " + other.name);
+        }
+        for (const Stretched& other : occupied) {
+            if (Overlap(first, last, other))
+                findings.Add(window.setting,
+                             what + " lies on " + other.name + " (" + Stretch(other.first, other.last) + ")");
+        }
+        windows.push_back({first, last, window.setting});
+    }
+}
+
+// --- what the command carries ---
+
+void CheckStub(Engine& engine, Findings& findings) {
+    Engine::StubType stub = Engine::STUB_JTAG;
+    if (engine.GetStubType(stub) != Engine::RET_OK || stub != Engine::STUB_SERIAL) return;
+    const ProcessorInfoImp& record = *engine.imp->current;
+    CheckWord(findings, "stub serial port", "stub serial port", record.stubSerialPort);
+    if (record.stubBaudRate < 0)
+        findings.Add("stub baud rate", "stub baud rate " + std::to_string(record.stubBaudRate) +
+                                           " is negative; the command's field holds 0 to " +
+                                           std::to_string(INT_MAX));
+    if (record.stubTimeout > static_cast<unsigned>(INT_MAX))
+        findings.Add("stub time-out", "stub time-out " + std::to_string(record.stubTimeout) +
+                                          " does not fit the command's field (at most " +
+                                          std::to_string(INT_MAX) + ")");
+}
+
+void CheckSimulator(Engine& engine, Findings& findings) {
+    StringBase file;
+    if (engine.GetPPCSimConfigFile(file) == Engine::RET_OK)
+        CheckWord(findings, "simulator configuration file", "simulator configuration file", file);
+    StringBase host;
+    int port = 0;
+    if (engine.GetIpcAddress(host, port) == Engine::RET_OK) {
+        CheckWord(findings, "IPC host", "IPC host", host);
+        if (port < 0 || port > 65535)
+            findings.Add("IPC port", "IPC port " + std::to_string(port) + " is outside 0 to 65535");
+    }
+}
+
+// Whatever else the generated command does not read back to.
+void CheckReadsBack(Engine& engine, Findings& findings) {
+    EngineImp& store = *engine.imp;
+    const StringBase lastCommand = store.current->lastCommand;
+    const StringBase errorText = store.errorStr;
+    ReadBackCheck check;
+    CheckReadBack(engine, check);
+    const StringBase writerText = store.errorStr;
+    store.current->lastCommand = lastCommand;
+    store.errorStr = errorText;
+    switch (check.result) {
+        case ReadBackCheck::NOT_GENERATED:
+            if (!findings.Reported("connection"))
+                findings.Add("connection",
+                             "the library writes no command for these settings: " + Text(writerText));
+            break;
+        case ReadBackCheck::REFUSED:
+            findings.Add("connect command",
+                         "the generated command is refused when read back: " + Text(check.stop.reason));
+            break;
+        case ReadBackCheck::DIFFERS:
+            for (const ReadBackDifference& difference : check.differences) {
+                const std::string setting = Text(difference.setting);
+                if (findings.Reported(setting)) continue;
+                findings.Add(
+                    Text(difference.setting).c_str(),
+                    setting + " " + Text(difference.written) + " reads back as " + Text(difference.readBack));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// --- the option file ---
+
+const char* const kFamilyWords[] = {"zorlin", "ppc", "arm"};
+const char* const kCoreWords[] = {"zorlin", "ppc405", "ppc440", "cortexa9", "ppc"};
+
+template <std::size_t N>
+std::string Word(const char* const (&words)[N], int value) {
+    if (value >= 0 && static_cast<std::size_t>(value) < N) return words[value];
+    return std::to_string(value);
+}
+
+// The family and core a command names, read without a design as a command of
+// unknown origin is; false when the reader refuses it.
+bool IdentityOf(const StringBase& command, ProcessorInfoImp& identity) {
+    Engine scratch;
+    scratch.imp->current = &identity;
+    scratch.imp->EngineImpInit();
+    const int read = JvdOption_Parser::ReadJvdCommand(command, *scratch.imp);
+    scratch.imp->current = nullptr;
+    return read == 0;
+}
+
+// The file's "proctype" changes the record's core, so the design's is asked.
+void CheckIdentity(const EngineImp& store, const StringBase& command, Findings& findings) {
+    ProcessorInfoImp identity;
+    if (!IdentityOf(command, identity)) return;
+    ProcessorInfoImp record = *store.current;
+    if (record.arch == ProcessorInfo::ARCH_PPC && store.hwDb)
+        record.type = detail::DesignPowerPcCore(*store.hwDb, record.name);
+    const std::string name = Text(record.name);
+    if (identity.arch != record.arch) {
+        findings.Add("option file", "the option file's command is for a " +
+                                        Word(kFamilyWords, identity.arch) + " processor; " + name + " is a " +
+                                        Word(kFamilyWords, record.arch) + " (saving writes its own form)");
+    } else if (identity.type != record.type && identity.type != ProcessorInfo::PROC_PPC_UNKNOWN) {
+        findings.Add("option file", "the option file's command is for a " + Word(kCoreWords, identity.type) +
+                                        " core; " + name + " is a " + Word(kCoreWords, record.type));
+    }
+}
+
+}  // namespace
+
+int CheckOptionFile(Engine& engine, std::vector<ConfigurationProblem>& problems) {
+    const ProcessorInfoImp* record = engine.imp->current;
+    StringBase path;
+    if (record == nullptr || !detail::OptionFilePath(record->name, path)) return 0;
+    Port::Stream* stream = Port::File::open(path, Port::File::ACCESS_READ, false);
+    if (stream == nullptr) return 0;  // missing, or refused when the processor was selected
+    StringBase first;
+    unsigned lines = 0;
+    bool readable = true;
+    for (;;) {
+        StringBase line;
+        const int count = stream->readline(&line);
+        if (count < 0) {
+            readable = false;
+            break;
+        }
+        if (count > 0 && ++lines == 1) first = line;
+        if (count == 0 && stream->geteof()) break;
+    }
+    Port::File::close(stream);
+    if (!readable) return 0;
+
+    const std::size_t before = problems.size();
+    Findings findings(problems);
+    if (lines == 0) {
+        findings.Add("option file", "the option file holds no command");
+    } else {
+        if (lines > 1)
+            findings.Add("option file",
+                         "the option file holds " + std::to_string(lines) + " lines; only the first is read");
+        CheckIdentity(*engine.imp, first, findings);
+    }
+    return static_cast<int>(problems.size() - before);
+}
+
+int CheckConfiguration(Engine& engine, std::vector<ConfigurationProblem>& problems) {
+    problems.clear();
+    Findings findings(problems);
+    if (engine.imp->current == nullptr) {
+        findings.Add("processor", "no processor is selected");
+        return static_cast<int>(problems.size());
+    }
+    const ProcessorInfoImp& record = *engine.imp->current;
+    CheckConnection(record, findings);
+    CheckStub(engine, findings);
+    CheckCable(engine, findings);
+    CheckChain(engine, findings);
+    CheckSimulator(engine, findings);
+    CheckWindows(engine, findings);
+    CheckReadsBack(engine, findings);
+    return static_cast<int>(problems.size());
+}
+
+}  // namespace RykDebugDialog

@@ -1,0 +1,233 @@
+#include <RykDebugDialog/RykDebugDialog.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../discovery/PpcDesign.h"
+#include "TempWorkDir.h"
+
+using namespace RykDebugDialog;
+using Port::StringBase;
+
+namespace {
+
+// PpcDesign with a UART on the soft processor and a soft processor that only
+// has the simulator.
+boost::shared_ptr<RykHwDb::MemoryHwDb> Design() {
+    auto db = PpcDesign();
+    db->AddInstance("uart0", "opb_uartmini").AddPeripheral("mb0", "uart0");
+    db->SetProcessorKind("zl_sim", "zorlin");
+    return db;
+}
+
+class Selected {
+public:
+    explicit Selected(const char* processor) {
+        std::vector<StringBase> names;
+        engine.GetProcessorList(Design(), names);
+        ProcessorInfo info;
+        selected = engine.SetProcessor(processor, info);
+    }
+
+    std::vector<ConfigurationProblem> Problems() {
+        std::vector<ConfigurationProblem> problems;
+        const int found = CheckConfiguration(engine, problems);
+        EXPECT_EQ(found, static_cast<int>(problems.size()));
+        return problems;
+    }
+
+    TempWorkDir dir;
+    Engine engine;
+    int selected = -1;
+};
+
+std::string Text(const StringBase& text) { return text.GetString(); }
+
+std::string Listed(const std::vector<ConfigurationProblem>& problems) {
+    std::string text;
+    for (const ConfigurationProblem& p : problems) text += Text(p.setting) + ": " + Text(p.reason) + "\n";
+    return text;
+}
+
+bool Has(const std::vector<ConfigurationProblem>& problems, const std::string& setting,
+         const std::string& part) {
+    for (const ConfigurationProblem& p : problems) {
+        if (Text(p.setting) == setting && Text(p.reason).find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+JtagOption Device(const char* part, int irLength, int deviceNr) {
+    JtagOption device;
+    device.partName = part;
+    device.irLength = static_cast<signed char>(irLength);
+    device.deviceNr = static_cast<signed char>(deviceNr);
+    device.idcode = 0x1093;
+    return device;
+}
+
+TEST(CheckConfiguration, ConfigurationsThatWorkHaveNoProblem) {
+    const std::pair<const char*, std::function<void(Engine&)>> cases[] = {
+        {"mb0", [](Engine&) {}},
+        {"mb0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PARALLEL3);
+             e.SetCableSpeed(200000);
+         }},
+        {"ppc0", [](Engine& e) { e.SetDefaultDebugAddressMap(); }},
+        {"zl_sim", [](Engine& e) { e.SetConnectionType(Engine::CONN_SIM); }},
+    };
+    for (const auto& [processor, set] : cases) {
+        Selected s(processor);
+        set(s.engine);
+        EXPECT_EQ(Listed(s.Problems()), "") << processor;
+    }
+}
+
+// One row per configuration that cannot work: what is set, and the problem
+// the check names, by its setting and a part of its reason.
+TEST(CheckConfiguration, NamesEachConfigurationThatCannotWork) {
+    static JtagOption a = Device("prom", 8, 1);
+    static JtagOption b = Device("fpga", 6, 2);
+    struct Case {
+        const char* what;
+        const char* processor;
+        std::function<void(Engine&)> set;
+        const char* setting;
+        const char* reason;
+    };
+    const auto chain = [](std::vector<JtagOption*> devices) {
+        return [devices](Engine& e) mutable { e.SetJtagChainOptions(devices); };
+    };
+    static JtagOption irZero = Device("prom", 0, 1);
+    static JtagOption irWrapped = Device("prom", 128, 1);
+    static JtagOption numberWrapped = Device("prom", 8, 128);
+    static JtagOption twiceOne = Device("fpga", 6, 1);
+    static JtagOption blankPart = Device("my part", 6, 2);
+    const Case cases[] = {
+        {"connection the processor lacks", "zl_sim", [](Engine&) {}, "connection",
+         "connection hw is not supported by zl_sim (supported: sim)"},
+        {"frequency past the number field", "mb0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PARALLEL3);
+             e.SetCableSpeed(4294967295u);
+         },
+         "cable frequency", "4294967295 Hz does not fit the command's frequency field (at most 2147483647)"},
+        {"frequency the cable does not run at", "mb0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PARALLEL3);
+             e.SetCableSpeed(123);
+         },
+         "cable frequency", "does not run at 123 Hz (it runs at 200000"},
+        {"IR length 0", "mb0", chain({&irZero}), "JTAG chain",
+         "device 1 (prom): IR length 0 is outside 1 to 127"},
+        {"IR length 128", "mb0", chain({&irWrapped}), "JTAG chain", "IR length -128 is outside 1 to 127"},
+        {"device 128", "mb0", chain({&numberWrapped}), "JTAG chain",
+         "device number -128 is outside 1 to 127"},
+        {"two devices numbered 1", "mb0", chain({&a, &twiceOne}), "JTAG chain",
+         "device 2 (fpga): device number 1 is taken by device 1 (prom)"},
+        {"part name of two words", "mb0", chain({&a, &blankPart}), "JTAG chain",
+         "device 2 (my part): part name holds a blank"},
+        {"debug device outside the chain", "mb0",
+         [&](Engine& e) {
+             std::vector<JtagOption*> devices{&a, &b};
+             e.SetJtagChainOptions(devices);
+             e.SetDebugDevice(5);
+         },
+         "debug device", "debug device 5 is not a device of the JTAG chain (2 devices)"},
+        {"negative debug device", "mb0", [](Engine& e) { e.SetDebugDevice(-3); }, "debug device",
+         "debug device -3 is outside 1 to 127"},
+        {"ESN of two words", "mb0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_STATION_USB);
+             e.imp->cable->esn = "E 1";  // SetCableESN refuses it
+         },
+         "cable ESN", "cable ESN holds a blank or tab"},
+        {"negative baud rate", "mb0",
+         [](Engine& e) {
+             ChooseConnection(e, Engine::CONN_STUB);
+             e.SetStubType(Engine::STUB_SERIAL);
+             e.SetStubBaudrate(-1);
+         },
+         "stub baud rate", "stub baud rate -1 is negative"},
+        {"boundary-scan port the command does not carry", "mb0", [](Engine& e) { e.SetBscanPort(34); },
+         "boundary-scan port", "boundary-scan port USER3 reads back as USER2"},
+        {"instruction tag window on the instruction cache window", "ppc0",
+         [](Engine& e) {
+             e.SetDebugAddressMap(0x40000000);
+             e.SetITagBaseAddr(0x40000000);
+         },
+         "instruction tag window",
+         "instruction tag window 0x40000000-0x4000ffff lies on the instruction cache window"},
+        {"window on the design's memory", "ppc0",
+         [](Engine& e) {
+             e.SetDebugAddressMap(0x40000000);
+             e.SetTlbBaseAddr(0x00100000);
+         },
+         "TLB window", "TLB window 0x00100000-0x0010ffff lies on ddr0 (0x00000000-0x0fffffff)"},
+        {"window on the ISOCM", "ppc0",
+         [](Engine& e) {
+             e.SetDebugAddressMap(0x40000000);
+             e.SetDcacheBaseAddr(0xFFFF0000);
+         },
+         "data cache window", "lies on the ISOCM (0xffffc000-0xffffffff)"},
+        {"map past the 32-bit space", "ppc0", [](Engine& e) { e.SetIcacheBaseAddr(0xFFFB0000); },
+         "debug address map",
+         "debug address map 0xfffb0000-0x10000ffff passes the end of the 32-bit address space"},
+    };
+    for (const Case& c : cases) {
+        Selected s(c.processor);
+        ASSERT_EQ(s.selected, JvdOption_Parser::PARSER_FILE_ERROR) << c.what;  // no option file
+        c.set(s.engine);
+        const StringBase before = s.engine.imp->current->lastCommand;
+        const std::vector<ConfigurationProblem> problems = s.Problems();
+        EXPECT_TRUE(Has(problems, c.setting, c.reason)) << c.what << "\n" << Listed(problems);
+        EXPECT_STREQ(s.engine.imp->current->lastCommand.GetString(), before.GetString()) << c.what;
+    }
+}
+
+TEST(CheckConfiguration, WithoutProcessorNamesThat) {
+    Engine engine;
+    std::vector<ConfigurationProblem> problems;
+    EXPECT_EQ(CheckConfiguration(engine, problems), 1);
+    EXPECT_EQ(Text(problems[0].setting), "processor");
+}
+
+TEST(CheckOptionFile, NamesFilesThatCannotBeWhatWasSaved) {
+    struct Case {
+        const char* processor;
+        const char* content;
+        const char* reason;  // empty: no problem
+    };
+    const Case cases[] = {
+        {"mb0", "connect zl zdm -debugdevice cpunr 1\n", ""},
+        {"mb0", "connect ppc hw -debugdevice cpunr 1\n", "command is for a ppc processor; mb0 is a zorlin"},
+        {"ppc0", "connect ppc hw -debugdevice cpunr 1 proctype ppc440\n",
+         "for a ppc440 core; ppc0 is a ppc405"},
+        {"mb0", "", "the option file holds no command"},
+        {"mb0", "\n\n", "the option file holds no command"},
+        {"mb0", "connect zl zdm\nconnect zl sim\n", "holds 2 lines; only the first is read"},
+    };
+    for (const Case& c : cases) {
+        TempWorkDir dir;
+        std::ofstream(std::string("etc/jvd_") + c.processor + ".opt") << c.content;
+        Engine engine;
+        std::vector<StringBase> names;
+        engine.GetProcessorList(Design(), names);
+        ProcessorInfo info;
+        engine.SetProcessor(c.processor, info);
+        std::vector<ConfigurationProblem> problems;
+        const int found = CheckOptionFile(engine, problems);
+        EXPECT_EQ(found, static_cast<int>(problems.size())) << c.content;
+        if (*c.reason == '\0') {
+            EXPECT_EQ(Listed(problems), "") << c.content;
+        } else {
+            EXPECT_TRUE(Has(problems, "option file", c.reason)) << c.content << "\n" << Listed(problems);
+        }
+    }
+}
+
+}  // namespace
