@@ -19,6 +19,10 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& directo
 // The schema's complaints about `document`, one per line; empty when it accepts it.
 std::string SchemaViolations(const std::string& document);
 
+// The schema's verdict on each of `documents` (a JSON array), in order: empty
+// for a document it accepts, else its first complaint.
+std::vector<std::string> SchemaVerdicts(const nlohmann::json& documents);
+
 // An example design shipped with the project.
 std::string ExampleDesign(const std::string& name);
 

@@ -2,8 +2,11 @@
 """Checks a rykdbg --json document against the schema.
 
 Usage: validate_document.py SCHEMA DOCUMENT
-Prints one line per violation (its place in the document and the reason) and
-exits 1 when there is any, 2 when the document is not JSON.
+       validate_document.py --each SCHEMA DOCUMENTS
+The first form prints one line per violation (its place in the document and
+the reason) and exits 1 when there is any, 2 when the document is not JSON.
+The second takes a JSON array of documents and prints one line for each, in
+order: "accepted", or "refused: " and its first violation.
 """
 import json
 import sys
@@ -11,20 +14,32 @@ import sys
 import jsonschema
 
 
+def violations(validator, document):
+    errors = sorted(validator.iter_errors(document), key=lambda e: list(e.absolute_path))
+    return [f"{'/'.join(str(part) for part in error.absolute_path) or '(document)'}: {error.message}"
+            for error in errors]
+
+
 def main():
-    with open(sys.argv[1], encoding="utf-8") as schema_file:
-        schema = json.load(schema_file)
+    each = sys.argv[1] == "--each"
+    schema_path, document_path = sys.argv[2:4] if each else sys.argv[1:3]
+    with open(schema_path, encoding="utf-8") as schema_file:
+        validator = jsonschema.Draft7Validator(json.load(schema_file))
     try:
-        with open(sys.argv[2], encoding="utf-8") as document_file:
+        with open(document_path, encoding="utf-8") as document_file:
             document = json.load(document_file)
     except ValueError as fault:
         print(f"not a JSON document: {fault}")
         return 2
-    errors = sorted(jsonschema.Draft7Validator(schema).iter_errors(document), key=lambda e: list(e.absolute_path))
-    for error in errors:
-        place = "/".join(str(part) for part in error.absolute_path) or "(document)"
-        print(f"{place}: {error.message}")
-    return 1 if errors else 0
+    if each:
+        for one in document:
+            found = violations(validator, one)
+            print(f"refused: {found[0]}" if found else "accepted")
+        return 0
+    found = violations(validator, document)
+    for line in found:
+        print(line)
+    return 1 if found else 0
 
 
 if __name__ == "__main__":
