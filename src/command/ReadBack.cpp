@@ -244,10 +244,15 @@ int CheckReadBack(Engine& engine, ReadBackCheck& check) {
         return check.result = ReadBackCheck::NOT_GENERATED;
     }
 
+    // The scratch engine lists only the current processor, as the design's
+    // enumeration gave it to `engine`: the check costs the same whatever the
+    // size of the design.
     Engine scratch;
-    if (store.hwDb) {
-        std::vector<StringBase> names;
-        scratch.GetProcessorList(store.hwDb, names);
+    const ProcessorInfoImp* listed = store.hwDb ? store.FindProcessor(store.current->name) : nullptr;
+    if (listed != nullptr) {
+        scratch.imp->hwDb = store.hwDb;
+        scratch.imp->processors.push_back(new ProcessorInfoImp(listed->name, listed->arch, listed->type,
+                                                               listed->supportedConnections, listed->cpuNr));
     }
     unsigned speed = 0;
     if (engine.GetCableSpeed(speed) != Engine::RET_NOT_APPLICABLE)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "../discovery/RecordingHwDb.h"
 #include "TempWorkDir.h"
 
 using namespace RykDebugDialog;
@@ -321,3 +322,40 @@ TEST(CheckCableReadBack, CableStringsThatReadBackAndThatDoNot) {
 }
 
 }  // namespace
+
+// The design's enumeration is not run again: a check costs the same on a
+// design of any size.
+TEST(CheckReadBack, AsksTheDesignNothingButWhatTheCurrentProcessorNeeds) {
+    auto db = boost::make_shared<RecordingHwDb>();
+    db->SetProcessorKind("zl0", "zorlin").SetProcessorKind("ppc0", "ppc405");
+    db->AddInstance("dbg0", "opb_zdm").AddConnectedProcessor("dbg0", "zl0");
+    db->AddInstance("jtag0", "ppcjtag_link").AddConnectedProcessor("jtag0", "ppc0");
+    for (int i = 0; i < 50; ++i) db->AddInstance(("other" + std::to_string(i)).c_str(), "memctl");
+    TempWorkDir dir;
+    Engine engine;
+    std::vector<StringBase> names;
+    engine.GetProcessorList(db, names);
+    for (const char* processor : {"zl0", "ppc0"}) {
+        ProcessorInfo info;
+        ASSERT_EQ(engine.SetProcessor(processor, info), JvdOption_Parser::PARSER_FILE_ERROR)
+            << "no option file";
+        engine.SetCableType(Engine::CABLE_PARALLEL3);
+        db->calls.clear();
+        ReadBackCheck check;
+        EXPECT_EQ(CheckReadBack(engine, check), ReadBackCheck::READS_BACK) << processor;
+        for (const std::string& call : db->calls) {
+            EXPECT_NE(call.rfind("GetInstances", 0), 0u) << processor << ": " << call;
+            EXPECT_NE(call, "GetProcessorInstances()") << processor;
+        }
+    }
+}
+
+TEST(CheckReadBack, AProcessorTheDesignDoesNotListIsNotListed) {
+    Selected selected("zl0");
+    ProcessorInfoImp stranger(StringBase("zl9"), ProcessorInfo::PROC_ZORLIN, Engine::CONN_HW, 1);
+    ProcessorInfoImp* const listed = selected.engine.imp->current;
+    selected.engine.imp->current = &stranger;
+    ReadBackCheck check;
+    EXPECT_EQ(CheckReadBack(selected.engine, check), ReadBackCheck::NOT_LISTED);
+    selected.engine.imp->current = listed;
+}

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -8,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ToolRun.h"
 #include "UiProcess.h"
@@ -59,7 +63,9 @@ TEST(UiCommand, ABadDesignIsRefusedBeforeAnythingIsServed) {
 // file it names.
 class FakeOpener : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Install(0); }
+    // The stand-in ends with `status`, as xdg-open does when it finds no browser.
+    void Install(int status) {
         std::string pattern = (std::filesystem::temp_directory_path() / "rykdbg-opener-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         bin_ = pattern;
@@ -68,8 +74,8 @@ protected:
                << "printf '%s\\n' \"$1\" > '" << (bin_ / "argument").string() << ".tmp'\n"
                << "stat -c %a \"${1#file://}\" >> '" << (bin_ / "argument").string() << ".tmp'\n"
                << "cat \"${1#file://}\" >> '" << (bin_ / "argument").string() << ".tmp'\n"
-               << "mv '" << (bin_ / "argument").string() << ".tmp' '" << (bin_ / "argument").string()
-               << "'\n";
+               << "mv '" << (bin_ / "argument").string() << ".tmp' '" << (bin_ / "argument").string() << "'\n"
+               << "exit " << status << "\n";
         script.close();
         std::filesystem::permissions(bin_ / "xdg-open", std::filesystem::perms::owner_all);
         path_ = std::getenv("PATH");
@@ -110,6 +116,77 @@ TEST_F(FakeOpener, OpensThePageThroughAPrivateFileSoTheTokenStaysOffCommandLines
     EXPECT_NE(noted.find(ui.Url()), std::string::npos) << "the file does not lead to the page: " << noted;
     EXPECT_EQ(ui.Stop(), 0);
     EXPECT_FALSE(std::filesystem::exists(argument.substr(7))) << "the file outlived the server";
+}
+
+TEST_F(FakeOpener, WithoutABrowserSaysToOpenTheAddressYourself) {
+    Install(3);
+    UiProcess ui({}, {}, true);
+    ASSERT_FALSE(ui.Url().empty()) << ui.Errors();
+    Noted();
+    for (int i = 0; i < 200 && !Contains(ui.Errors(), "open this address yourself"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_TRUE(Contains(ui.Errors(), "xdg-open opened no browser; open this address yourself"))
+        << ui.Errors();
+    EXPECT_TRUE(ui.Get("api/design"));
+}
+
+// A private runtime directory, as XDG_RUNTIME_DIR names it, for the start files.
+class RuntimeDirectory : public FakeOpener {
+protected:
+    void SetUp() override {
+        FakeOpener::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "rykdbg-runtime-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        runtime_ = pattern;
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        oldRuntime_ = old != nullptr ? old : "";
+        setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
+        std::filesystem::remove_all(runtime_);
+        FakeOpener::TearDown();
+    }
+    // The start directories there.
+    std::vector<std::string> StartDirectories() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(runtime_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    std::filesystem::path runtime_;
+    std::string oldRuntime_;
+};
+
+TEST_F(RuntimeDirectory, EveryStopSignalRemovesTheStartFile) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        UiProcess ui({}, {}, true);
+        ASSERT_FALSE(ui.Url().empty()) << ui.Errors();
+        Noted();
+        std::filesystem::remove(bin_ / "argument");
+        EXPECT_EQ(StartDirectories().size(), 1u);
+        EXPECT_EQ(ui.Stop(signal), 0) << "signal " << signal << ": " << ui.Errors();
+        EXPECT_TRUE(StartDirectories().empty()) << "signal " << signal;
+    }
+}
+
+TEST_F(RuntimeDirectory, AStartFileOfAKilledServerGoesAtTheNextStart) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::filesystem::path stale = runtime_ / ("rykdbg-ui-" + std::to_string(gone) + "-Ab3dEf");
+    const std::filesystem::path living = runtime_ / ("rykdbg-ui-" + std::to_string(getpid()) + "-Ab3dEf");
+    const std::filesystem::path other = runtime_ / ("rykdbg-ui-" + std::to_string(gone) + "-notmine");
+    for (const auto& directory : {stale, living, other}) {
+        std::filesystem::create_directory(directory);
+        std::ofstream(directory / "dialog.html") << "token";
+    }
+    UiProcess ui;
+    ASSERT_FALSE(ui.Url().empty()) << ui.Errors();
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(living / "dialog.html")) << "a running server's start file went";
+    EXPECT_TRUE(std::filesystem::exists(other / "dialog.html")) << "a name not of the server's form went";
 }
 
 TEST(UiCommand, WritesNoJsonDocumentButSaysSoInOne) {

@@ -73,9 +73,9 @@ UiProcess::~UiProcess() {
     std::filesystem::remove_all(workDir_, ignored);
 }
 
-int UiProcess::Stop() {
+int UiProcess::Stop(int signal) {
     if (child_ <= 0) return status_;
-    kill(child_, SIGTERM);
+    kill(child_, signal);
     int status = 0;
     for (int i = 0; i < 400; ++i) {
         if (waitpid(child_, &status, WNOHANG) == child_) {

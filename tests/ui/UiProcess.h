@@ -26,8 +26,9 @@ public:
     const std::string& Prefix() const { return prefix_; }
     const std::filesystem::path& WorkDir() const { return workDir_; }
 
-    // SIGTERM, then the exit status (-1 when it did not exit by itself).
-    int Stop();
+    // `signal` (SIGTERM unless said), then the exit status (-1 when it did
+    // not exit by itself).
+    int Stop(int signal = 15);
     // What it wrote on standard error, once stopped.
     std::string Errors() const;
 

@@ -5,6 +5,7 @@
 
 #include "Documents.h"
 #include "Words.h"
+#include "ui/RequestBody.h"
 #include "ui/SettingChanges.h"
 
 namespace rykdbg::ui {
@@ -78,7 +79,13 @@ Reply DialogApi::Dispatch(const Handlers& handlers, const std::string& name, con
     if (handler == handlers.end()) return ToolRefusal(404, "the dialog's API has no request " + name);
     const std::lock_guard<std::mutex> hold(lock_);
     messages_.clear();
-    Reply reply = (this->*handler->second)(body);
+    Reply reply;
+    try {
+        reply = (this->*handler->second)(body);
+    } catch (const nlohmann::json::type_error& error) {
+        // A value of another type than the request takes.
+        reply = ToolRefusal(400, std::string("a value of the request has the wrong type: ") + error.what());
+    }
     reply.body["schemaVersion"] = kSchemaVersion;
     reply.body["messages"] = messages_;
     return reply;
@@ -115,7 +122,7 @@ std::optional<Reply> DialogApi::NotSelected(const json& body) const {
     const json processor = body.value("processor", json());
     if (selection_.processor.empty()) return ToolRefusal(409, "no processor selected; select one first");
     if (!processor.is_string() || processor.get<std::string>() != selection_.processor)
-        return ToolRefusal(409, "the request names processor " + processor.dump() + ", but " +
+        return ToolRefusal(409, "the request names processor " + Echo(processor) + ", but " +
                                     selection_.processor + " is the selected one");
     return std::nullopt;
 }
@@ -128,7 +135,7 @@ Reply DialogApi::StateReply(json extra) {
 
 Reply DialogApi::Select(const json& body) {
     const json processor = body.value("processor", json());
-    const std::string name = processor.is_string() ? processor.get<std::string>() : processor.dump();
+    const std::string name = processor.is_string() ? processor.get<std::string>() : Echo(processor);
     if (!processor.is_string() || debuggable_.count(name) == 0) {
         std::string nearest;
         Reply refusal = ToolRefusal(404, design_.NotDebuggableText(session_, name, nearest));
@@ -147,7 +154,9 @@ Reply DialogApi::Change(const json& body) {
         return ToolRefusal(400, "expected \"changes\": [{\"key\": ..., \"value\": ...}, ...]");
     for (const json& change : changes) {
         if (!change.is_object() || !change.value("key", json()).is_string() || !change.contains("value"))
-            return ToolRefusal(400, "expected a change {\"key\": ..., \"value\": ...}, not " + change.dump());
+            return ToolRefusal(400, "expected a change {\"key\": ..., \"value\": ...}, not " + Echo(change));
+        std::string reason;
+        if (!ValueTextsWithinBound(change["value"], reason)) return ToolRefusal(400, reason);
     }
     json results = json::array();
     for (const json& change : changes) {
@@ -198,18 +207,19 @@ Reply DialogApi::Parse(const json& body) {
 // not read, and not a command it refuses to read back, unless forced.
 Reply DialogApi::Save(const json& body) {
     if (auto refusal = NotSelected(body)) return *refusal;
-    const bool force = body.value("force", false);
+    const json force = body.value("force", json(false));
+    if (!force.is_boolean()) return ToolRefusal(400, "expected \"force\": true or false, not " + Echo(force));
     RykDebugDialog::Engine& engine = design_.engine;
     const std::string file = OptionFileName(selection_.processor);
     json save = {{"saved", false}, {"optionFile", file}};
     RykDebugDialog::ReadBackCheck check;
     engine.SetErrorStr("");
     RykDebugDialog::CheckReadBack(engine, check);
-    if (selection_.optionFileUnread && !force) {
+    if (selection_.optionFileUnread && !force.get<bool>()) {
         save["error"] =
             ToolErrorJson(file + " holds settings the library could not read; not saved over them");
         save["forceable"] = true;
-    } else if (check.result == RykDebugDialog::ReadBackCheck::REFUSED && !force) {
+    } else if (check.result == RykDebugDialog::ReadBackCheck::REFUSED && !force.get<bool>()) {
         save["error"] =
             LibraryErrorJson("CheckReadBack", check.result, "",
                              "the library refuses this command when it reads it back", &check.stop);

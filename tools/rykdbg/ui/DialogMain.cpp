@@ -20,8 +20,8 @@ namespace rykdbg::ui {
 
 namespace {
 
-// Serves until SIGINT or SIGTERM. Both are blocked before any thread starts,
-// so that this thread alone takes them.
+// Serves until SIGINT, SIGTERM or SIGHUP. They are blocked before any thread
+// starts, so that this thread alone takes them and cleans up after each.
 int RunUi(Session& session, const UiOptions& options) {
     // Its address is its output, the first line on standard output, while it serves.
     if (session.out.IsJson())
@@ -32,6 +32,7 @@ int RunUi(Session& session, const UiOptions& options) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     DialogApi api(session);
@@ -40,11 +41,15 @@ int RunUi(Session& session, const UiOptions& options) {
     std::string error;
     if (!server.Bind(options.port, error)) return session.out.Reject(error);
 
+    BrowserLaunch::RemoveStaleStartFiles();
     const std::string url = server.Url();
     std::cout << url << std::endl;
     session.out.Note("the dialog for " + session.DesignName() + " is at the address above; Ctrl-C stops it");
     BrowserLaunch browser;
-    if (!options.noOpen && !browser.Open(url, error)) session.out.Note(error);
+    if (!options.noOpen && !browser.Open(url, error, [](const std::string& failure) {
+            std::cerr << "rykdbg: " << failure << std::endl;
+        }))
+        session.out.Note(error);
 
     std::atomic<bool> stopping{false};
     std::atomic<bool> failed{false};

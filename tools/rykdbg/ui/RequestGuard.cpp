@@ -26,6 +26,11 @@ bool Changes(const std::string& method) { return method != "GET" && method != "H
 
 }  // namespace
 
+std::string RequestHead::Value(const std::string& lowerName) const {
+    const auto found = headers.find(lowerName);
+    return found == headers.end() ? std::string() : found->second;
+}
+
 RequestGuard::RequestGuard(std::string token, int port)
     : prefix_("/" + token + "/"),
       host_(std::string(kLoopback) + ":" + std::to_string(port)),
@@ -39,16 +44,16 @@ bool RequestGuard::HasToken(const std::string& path) const {
     return difference == 0;
 }
 
-RequestGuard::Verdict RequestGuard::Check(const httplib::Request& request) const {
-    if (request.get_header_value_count("Host") != 1 || request.get_header_value("Host") != host_)
+RequestGuard::Verdict RequestGuard::Check(const RequestHead& request) const {
+    if (request.Count("host") != 1 || request.Value("host") != host_)
         return Refused(403, "the request must be addressed to " + host_);
     if (!HasToken(request.path)) return Refused(403, "the address lacks the dialog's token");
     if (!Changes(request.method)) return {};
-    if (request.get_header_value_count("Content-Type") != 1 ||
-        strcasecmp(MediaType(request.get_header_value("Content-Type")).c_str(), "application/json") != 0)
+    if (request.Count("content-type") != 1 ||
+        strcasecmp(MediaType(request.Value("content-type")).c_str(), "application/json") != 0)
         return Refused(415, "a " + request.method + " request must send Content-Type: application/json");
-    const std::size_t origins = request.get_header_value_count("Origin");
-    if (origins > 1 || (origins == 1 && request.get_header_value("Origin") != origin_))
+    const std::size_t origins = request.Count("origin");
+    if (origins > 1 || (origins == 1 && request.Value("origin") != origin_))
         return Refused(403,
                        "a " + request.method + " request may come only from the dialog's page " + origin_);
     return {};

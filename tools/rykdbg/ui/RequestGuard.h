@@ -1,10 +1,22 @@
 #pragma once
 
-#include <httplib.h>
-
+#include <cstddef>
+#include <map>
 #include <string>
 
 namespace rykdbg::ui {
+
+// What the guard sees of a request: its method, its path (without the query)
+// and its header fields, names in lower case, each value as received.
+struct RequestHead {
+    std::string method;
+    std::string path;
+    std::multimap<std::string, std::string> headers;
+
+    std::size_t Count(const std::string& lowerName) const { return headers.count(lowerName); }
+    // The first value of the field, or empty.
+    std::string Value(const std::string& lowerName) const;
+};
 
 // The rules every request to the dialog must pass before it reaches the page
 // or the library, against other local users and other web sites.
@@ -22,7 +34,7 @@ public:
     // rebinding); the path starts with the token; a request other than GET or
     // HEAD sends JSON (no cross-site form) and, when it names an Origin, the
     // page's own.
-    Verdict Check(const httplib::Request& request) const;
+    Verdict Check(const RequestHead& request) const;
 
     // "/<token>/": every address of the dialog starts with it.
     const std::string& Prefix() const { return prefix_; }

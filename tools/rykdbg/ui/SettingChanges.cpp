@@ -6,6 +6,7 @@
 #include "Arguments.h"
 #include "Documents.h"
 #include "Words.h"
+#include "ui/RequestBody.h"
 
 namespace rykdbg::ui {
 
@@ -52,7 +53,7 @@ bool TextValue(Change& change, const json& value, const CLI::Validator& check, s
     } else if (value.is_number_integer()) {
         text = value.dump();
     } else {
-        RefuseValue(change, "expected a text or a whole number, not " + value.dump());
+        RefuseValue(change, "expected a text or a whole number, not " + Echo(value));
         return false;
     }
     std::string checked = text;
@@ -68,7 +69,7 @@ bool TextValue(Change& change, const CLI::Validator& check, std::string& text) {
 
 bool FlagValue(Change& change, const json& value, bool& flag) {
     if (!value.is_boolean()) {
-        RefuseValue(change, "expected true or false, not " + value.dump());
+        RefuseValue(change, "expected true or false, not " + Echo(value));
         return false;
     }
     flag = value.get<bool>();
@@ -83,7 +84,7 @@ bool ObjectValue(Change& change, std::initializer_list<const char*> fields) {
     std::string expected;
     for (const char* field : fields)
         expected += std::string(expected.empty() ? "" : ", ") + "\"" + field + "\"";
-    RefuseValue(change, "expected an object with " + expected + ", not " + change.value.dump());
+    RefuseValue(change, "expected an object with " + expected + ", not " + Echo(change.value));
     return false;
 }
 
@@ -204,7 +205,7 @@ bool ChainDevice(Change& change, const json& given, RykDebugDialog::JtagOption& 
         return true;
     }
     if (!given.is_object()) {
-        RefuseValue(change, "expected a device, not " + given.dump());
+        RefuseValue(change, "expected a device, not " + Echo(given));
         return false;
     }
     std::string parts[3];
