@@ -156,6 +156,182 @@ TEST_F(Dialog, AppliesEachChangeInOrderWithTheSettersResultAndText) {
     EXPECT_FALSE(Contains(Command(), "-configdevice"));
 }
 
+// The last change of each row, as its result tells it: taken, or refused with
+// whose text (exactly), the tool's context and where the library's reader stopped.
+TEST_F(Dialog, EachChangeSaysWhatBecameOfIt) {
+    const json prom = {{"partName", "prom"}, {"irLength", "8"}, {"idcode", "0xa001093"}};
+    struct Case {
+        const char* what;
+        const char* design;  // "" for the built-in one
+        const char* processor;
+        json changes;
+        const char* source;   // "" when taken
+        const char* text;     // the refusal's text
+        const char* context;  // the tool's context; "" when there is none
+        const char* reason;   // where the reader stopped; "" when it gives no stop
+        const char* setting;  // a setting the change leaves, and its state
+        json value;           // its value; null: not set
+    };
+    const Case cases[] = {
+        {"baud rate as a JSON number",
+         "",
+         "zorlin_0",
+         {{{"key", "connection"}, {"value", "stub"}},
+          {{"key", "stubType"}, {"value", "serial"}},
+          {{"key", "stubBaudRate"}, {"value", 9600}}},
+         "",
+         "",
+         "",
+         "",
+         "stubBaudRate",
+         9600},
+        {"the second chain device refused by the tool",
+         "",
+         "zorlin_0",
+         {{{"key", "jtagChain"}, {"value", {prom, {{"partName", "p"}, {"irLength", "x"}, {"idcode", "1"}}}}}},
+         "tool",
+         "device 2: \"p:x:1\" is not a JTAG device PART:IRLENGTH:IDCODE (IR length 0 to 255, IDCODE 0x hex "
+         "or "
+         "decimal)",
+         "",
+         "",
+         "jtagChain",
+         nullptr},
+        {"the second chain device refused by the library's BSDL reader",
+         "",
+         "zorlin_0",
+         {{{"key", "jtagChain"}, {"value", {prom, {{"bsdl", {{"name", "kv.bsd"}, {"text", "entity"}}}}}}}},
+         "library",
+         "kv.bsd:1: no entity declaration",
+         "",
+         "",
+         "jtagChain",
+         nullptr},
+        {"a library refusal with a text of its own",
+         "",
+         "zorlin_0",
+         {{{"key", "stubType"}, {"value", "jtag"}}},
+         "library",
+         "JTAG device not present in system",
+         "",
+         "",
+         "connection",
+         "hw"},
+        {"a library refusal without a text",
+         "",
+         "zorlin_0",
+         {{{"key", "connection"}, {"value", "vp"}}},
+         "library",
+         "",
+         "connection vp is not supported by zorlin_0 (supported: sim hw stub serial-uart)",
+         "",
+         "connection",
+         "hw"},
+        {"a plug-in string the reader refuses",
+         "",
+         "zorlin_0",
+         {{{"key", "cableType"}, {"value", "plugin"}},
+          {{"key", "pluginCableOptions"},
+           {"value", {{"moduleName", "-quiet"}, {"moduleArgs", json::array()}}}}},
+         "library",
+         "",
+         "",
+         "modulename needs a value",
+         "pluginCableOptions",
+         nullptr},
+        {"IPC host and port cleared together",
+         "ppc405_ppc440.json",
+         "ppc405_0",
+         {{{"key", "connection"}, {"value", "sim"}},
+          {{"key", "ipcAddress"}, {"value", {{"host", "simhost"}, {"port", "6000"}}}},
+          {{"key", "ipcAddress"}, {"value", {{"host", ""}, {"port", ""}}}}},
+         "",
+         "",
+         "",
+         "",
+         "ipcAddress",
+         nullptr},
+        {"plug-in options for another cable, after a refused plug-in string",
+         "",
+         "zorlin_0",
+         {{{"key", "cableType"}, {"value", "plugin"}},
+          {{"key", "pluginCableOptions"},
+           {"value", {{"moduleName", "-quiet"}, {"moduleArgs", json::array()}}}},
+          {{"key", "cableType"}, {"value", "parallel3"}},
+          {{"key", "pluginCableOptions"}, {"value", {{"moduleName", "drv"}, {"moduleArgs", json::array()}}}}},
+         "library",
+         "Internal Error: Other Cable Options applies only for TOLVAN_PLUGIN cable type",
+         "",
+         "",
+         "cableType",
+         "tolvan_parallel3"},
+        {"a number for a flag",
+         "",
+         "zorlin_0",
+         {{{"key", "cpuJtag"}, {"value", 1}}},
+         "tool",
+         "expected true or false, not 1",
+         "",
+         "",
+         "cpuJtag",
+         false},
+        {"a window without its size",
+         "",
+         "zorlin_0",
+         {{{"key", "romWindow"}, {"value", {{"start", "0x1000"}}}}},
+         "tool",
+         "expected an object with \"start\", \"size\", not {\"start\":\"0x1000\"}",
+         "",
+         "",
+         "romWindow",
+         nullptr},
+        {"an IPC port without a host, for this host as --ipc-port :PORT",
+         "ppc405_ppc440.json",
+         "ppc405_0",
+         {{{"key", "connection"}, {"value", "sim"}},
+          {{"key", "ipcAddress"}, {"value", {{"host", ""}, {"port", "6000"}}}}},
+         "",
+         "",
+         "",
+         "",
+         "ipcAddress",
+         {{"host", "localhost"}, {"port", 6000}}},
+        {"the map moved to a base overlapping its place",
+         "ppc405_ppc440.json",
+         "ppc405_0",
+         {{{"key", "debugAddressMap"}, {"value", "0x20000000"}},
+          {{"key", "debugAddressMap"}, {"value", "0x20010000"}}},
+         "",
+         "",
+         "",
+         "",
+         "icacheWindow",
+         "0x20010000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(*c.design == '\0' ? std::string() : ExampleDesign(c.design), c.processor);
+        Change(c.changes);
+        const json& result = state["results"].back();
+        ASSERT_EQ(result["taken"], *c.source == '\0') << result;
+        if (*c.source == '\0') {
+            EXPECT_EQ(state["readBack"]["result"], "same") << state["readBack"];
+        } else {
+            const json& error = result["error"];
+            EXPECT_EQ(error["source"], c.source) << error;
+            EXPECT_EQ(error.value("text", ""), c.text) << error;
+            EXPECT_EQ(error.value("context", ""), c.context) << error;
+            EXPECT_EQ(error.value("reason", ""), c.reason) << error;
+        }
+        const json& setting = state["settings"][c.setting];
+        if (c.value.is_null()) {
+            EXPECT_EQ(setting["state"], "not set") << setting;
+        } else {
+            EXPECT_EQ(setting["value"], c.value) << setting;
+        }
+    }
+}
+
 TEST_F(Dialog, ControlsApplyAsTheGettersSay) {
     Start("", "zorlin_0");
     struct Case {

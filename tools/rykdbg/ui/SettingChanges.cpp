@@ -272,8 +272,8 @@ void ChangeIpcAddress(Change& change) {
     if (!ObjectValue(change, {"host", "port"})) return;
     std::string host;
     std::string port;
-    if (!TextValue(change, change.value["host"], WordArgument("HOST"), host) ||
-        !TextValue(change, change.value["port"], WordArgument("PORT"), port))
+    if (!TextValue(change, change.value["host"], WordOrNothing("HOST"), host) ||
+        !TextValue(change, change.value["port"], WordOrNothing("PORT"), port))
         return;
     RykDebugDialog::ProcessorInfoImp& record = change.Record();
     if (host.empty() && port.empty()) {
