@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, if any are missing.
 # Usage: scripts/deps.sh [--fuzz] [--bench] [--ui]
+#   Always: the build tools and libraries, and openocd, which the JTAG chain
+#   detection tests run against the chain simulator.
 #   --fuzz adds clang and its fuzzing runtime; --bench adds valgrind, which
 #   bench/ratios.sh counts instructions with; --ui adds Chromium, ChromeDriver
 #   and Selenium for the dialog's browser tests.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ make pkg-config libboost-dev libgtest-dev libgmock-dev
-          libbenchmark-dev nlohmann-json3-dev libcli11-dev libcpp-httplib-dev python3-jsonschema help2man)
+          libbenchmark-dev nlohmann-json3-dev libcli11-dev libcpp-httplib-dev python3-jsonschema help2man openocd)
 for option in "$@"; do
   case $option in
     --fuzz) packages+=(clang libclang-rt-dev) ;;

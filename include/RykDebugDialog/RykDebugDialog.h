@@ -5,8 +5,11 @@
 #include <Port/Port.h>
 #include <RykDebugDialog/Bsdl.h>
 #include <RykDebugDialog/BscanPorts.h>
+#include <RykDebugDialog/BsdlLibrary.h>
 #include <RykDebugDialog/CableCatalogue.h>
 #include <RykDebugDialog/CableOption.h>
+#include <RykDebugDialog/ChainScan.h>
+#include <RykDebugDialog/ChainTransports.h>
 #include <RykDebugDialog/ConfigurationCheck.h>
 #include <RykDebugDialog/ConnectionFallback.h>
 #include <RykDebugDialog/Engine.h>
