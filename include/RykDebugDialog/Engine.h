@@ -14,6 +14,7 @@ class EngineImp;
 class JtagOption;
 class ProcessorInfo;
 struct ReadStop;
+struct SaveFailure;
 
 // The facade behind the debug-configuration dialog: it owns one store of
 // settings and offers every accessor of the selected processor.
@@ -57,6 +58,9 @@ public:
     // Where the last read of a command, option file or cable option line of
     // this engine's store refused, and why.
     void GetReadStop(ReadStop& stop);
+    // Why the last Generate of this engine failed at the option file: the step
+    // and the system's reason.
+    void GetSaveFailure(SaveFailure& failure);
 
     // --- settings of the current processor ---
     int SetConnectionType(ConnectionType type);

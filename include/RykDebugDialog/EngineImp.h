@@ -7,6 +7,7 @@
 #include <RykDebugDialog/JtagOption.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
 #include <RykDebugDialog/ReadStop.h>
+#include <RykDebugDialog/SaveFailure.h>
 #include <RykHwDb/HwDb.h>
 
 #include <boost/shared_ptr.hpp>
@@ -73,10 +74,13 @@ public:
 
     // Where the last read stopped; the reader sets it, the store reset keeps it.
     ReadStop& LastReadStop() { return readStop_; }
+    // Why the last save failed at the file; the writer sets it.
+    SaveFailure& LastSaveFailure() { return saveFailure_; }
 
 private:
     std::vector<JtagOption*> ownedDevices_;
     ReadStop readStop_;
+    SaveFailure saveFailure_;
     std::unique_ptr<detail::ProcessorIndex> processorIndex_;
 };
 

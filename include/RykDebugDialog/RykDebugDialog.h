@@ -21,6 +21,7 @@
 #include <RykDebugDialog/ProcessorInfoImp.h>
 #include <RykDebugDialog/ReadBack.h>
 #include <RykDebugDialog/ReadStop.h>
+#include <RykDebugDialog/SaveFailure.h>
 #include <RykDebugDialog/Version.h>
 #include <RykHwDb/AddrPair.h>
 #include <RykHwDb/AddrRange.h>

@@ -7,7 +7,7 @@
 namespace RykDebugDialog {
 namespace detail {
 
-bool OptionFilePath(const Port::StringBase& processorName, Port::StringBase& path) {
+bool OptionFilePath(const Port::StringBase& processorName, OptionFileLocation& location) {
     const char* name = processorName.GetString();
     if (std::strpbrk(name, "/\\") != nullptr || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
         return false;
@@ -15,10 +15,16 @@ bool OptionFilePath(const Port::StringBase& processorName, Port::StringBase& pat
     // Without a working directory the path would name the system's /etc.
     const Port::StringBase workingDirectory = Port::File::getcwd();
     if (workingDirectory.IsEmpty()) return false;
-    path = workingDirectory;
-    path += "/etc/jvd_";
-    path += processorName;
-    path += ".opt";
+    location.directory = workingDirectory;
+    location.directory += "/etc";
+    location.name = "jvd_";
+    location.name += processorName;
+    location.name += ".opt";
+    location.path = location.directory;
+    location.path += "/";
+    location.path += location.name;
+    location.shown = "etc/";
+    location.shown += location.name;
     return true;
 }
 

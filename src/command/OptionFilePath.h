@@ -5,11 +5,19 @@
 namespace RykDebugDialog {
 namespace detail {
 
-// The option file of a processor: the working directory, "/etc/jvd_", the name
-// verbatim and ".opt". A name that would lead out of that directory (one with
-// '/' or '\\', or "." or "..") gets no path: false, and the file system is not
-// touched. Without a readable working directory there is no path either.
-bool OptionFilePath(const Port::StringBase& processorName, Port::StringBase& path);
+// Where a processor's option file is: the working directory, "/etc/jvd_", the
+// name verbatim and ".opt".
+struct OptionFileLocation {
+    Port::StringBase directory;  // the working directory and "/etc"
+    Port::StringBase name;       // "jvd_<processor>.opt", the name inside it
+    Port::StringBase path;       // the whole path
+    Port::StringBase shown;      // "etc/jvd_<processor>.opt", as messages name it
+};
+
+// A name that would lead out of that directory (one with '/' or '\\', or "."
+// or "..") gets no location: false, and the file system is not touched.
+// Without a readable working directory there is no location either.
+bool OptionFilePath(const Port::StringBase& processorName, OptionFileLocation& location);
 
 }  // namespace detail
 }  // namespace RykDebugDialog

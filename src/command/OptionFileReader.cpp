@@ -1,9 +1,12 @@
 // Reading a processor's option file back into the settings.
 
+#include <Port/Directory.h>
 #include <Port/File.h>
 #include <Port/MsgMan.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "OptionFilePath.h"
@@ -12,14 +15,26 @@
 namespace RykDebugDialog {
 namespace {
 
-// An option file that is there but gives no line, and how the user learns of it.
+// Blank lines before the command may take this many bytes, so that reading
+// ends soon whatever the file holds; the command's line has its own bound
+// (Stream::LINE_LIMIT).
+constexpr std::size_t kBlankLinesLimit = std::size_t{1} << 20;
+
+// Editors may begin a UTF-8 file with a byte-order mark; the command follows it.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr unsigned kByteOrderMarkLength = sizeof kByteOrderMark - 1;
+
+// An option file that is there but gives no line, and how the user learns of
+// it. Nothing of the file's content is shown.
 struct FileProblem {
     const char* errorText;
     bool reported;  // also an error message through the message manager
 };
 
 const FileProblem kNotRegular = {"Option file is not a regular file", false};
+const FileProblem kLink = {"Option file is a symbolic link", false};
 const FileProblem kLineTooLong = {"Option file line is too long", false};
+const FileProblem kTooLarge = {"Option file is too large", false};
 const FileProblem kReadFailed = {"Error Reading File", true};
 
 int Refuse(EngineImp& engine, const FileProblem& problem, const Port::StringBase& path) {
@@ -30,12 +45,35 @@ int Refuse(EngineImp& engine, const FileProblem& problem, const Port::StringBase
     return JvdOption_Parser::ReadSteps::NO_COMMAND;
 }
 
-// The first line with content: its length, 0 when the file holds none, or one
-// of Stream's failures.
-int ReadFirstLine(Port::Stream& stream, Port::StringBase& line) {
+// What reading up to the first line with content gave.
+enum class LineRead { FOUND, NONE, TOO_LONG, TOO_LARGE, FAILED };
+
+LineRead ReadFirstLine(Port::Stream& stream, Port::StringBase& line) {
     for (;;) {
-        const int count = stream.readline(&line);
-        if (count != 0 || stream.geteof()) return count;
+        const bool atStart = stream.consumed() == 0;
+        int count = stream.readline(&line);
+        if (count == Port::Stream::LINE_TOO_LONG) return LineRead::TOO_LONG;
+        if (count < 0) return LineRead::FAILED;
+        if (atStart && std::strncmp(line.GetString(), kByteOrderMark, kByteOrderMarkLength) == 0) {
+            line.Remove(Port::Port_Range(0, kByteOrderMarkLength));
+            count -= static_cast<int>(kByteOrderMarkLength);
+        }
+        if (count > 0) return LineRead::FOUND;
+        if (stream.geteof()) return LineRead::NONE;
+        if (stream.consumed() > kBlankLinesLimit) return LineRead::TOO_LARGE;
+    }
+}
+
+const FileProblem* ProblemOf(Port::File::OpenError reason) {
+    switch (reason) {
+        case Port::File::OPEN_NOT_FOUND:
+            return nullptr;
+        case Port::File::OPEN_LINK:
+            return &kLink;
+        case Port::File::OPEN_NOT_REGULAR:
+            return &kNotRegular;
+        default:
+            return &kReadFailed;
     }
 }
 
@@ -49,20 +87,39 @@ int JvdOption_Parser::ReadJvdOptFile(Port::StringBase processorName, EngineImp& 
     }
     // A file that gives no line was not read, so no earlier stop stands for it.
     engine.LastReadStop() = ReadStop();
-    Port::StringBase path;
-    if (!detail::OptionFilePath(processorName, path)) return ReadSteps::NO_COMMAND;
-    Port::File::OpenError openError = Port::File::OPEN_OK;
-    Port::Stream* stream = Port::File::open(path, Port::File::ACCESS_READ, false, &openError);
+    detail::OptionFileLocation location;
+    if (!detail::OptionFilePath(processorName, location)) return ReadSteps::NO_COMMAND;
+    // etc/ is opened once and the file's name looked up in it: no link at the
+    // name is followed.
+    int error = 0;
+    Port::File::OpenError reason = Port::File::OPEN_OK;
+    Port::Directory* directory = Port::Directory::open(location.directory, &error);
+    Port::Stream* stream = nullptr;
+    if (directory == nullptr) {
+        reason = error == ENOENT || error == ENOTDIR ? Port::File::OPEN_NOT_FOUND : Port::File::OPEN_FAILED;
+    } else {
+        stream = directory->openForReading(location.name, reason, error);
+        Port::Directory::close(directory);
+    }
     if (stream == nullptr) {
-        if (openError == Port::File::OPEN_NOT_FOUND) return ReadSteps::NO_COMMAND;
-        return Refuse(engine, openError == Port::File::OPEN_NOT_REGULAR ? kNotRegular : kReadFailed, path);
+        const FileProblem* problem = ProblemOf(reason);
+        return problem != nullptr ? Refuse(engine, *problem, location.path) : ReadSteps::NO_COMMAND;
     }
     Port::StringBase line;
-    const int count = ReadFirstLine(*stream, line);
+    const LineRead read = ReadFirstLine(*stream, line);
     Port::File::close(stream);
-    if (count == Port::Stream::LINE_TOO_LONG) return Refuse(engine, kLineTooLong, path);
-    if (count < 0) return Refuse(engine, kReadFailed, path);
-    if (count == 0) return ReadSteps::NO_COMMAND;
+    switch (read) {
+        case LineRead::FOUND:
+            break;
+        case LineRead::NONE:
+            return ReadSteps::NO_COMMAND;
+        case LineRead::TOO_LONG:
+            return Refuse(engine, kLineTooLong, location.path);
+        case LineRead::TOO_LARGE:
+            return Refuse(engine, kTooLarge, location.path);
+        case LineRead::FAILED:
+            return Refuse(engine, kReadFailed, location.path);
+    }
     return ReadSteps::InterpretCommand(std::move(line), engine, ReadSteps::FROM_OPTION_FILE);
 }
 

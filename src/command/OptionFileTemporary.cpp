@@ -1,6 +1,5 @@
 #include "command/OptionFileTemporary.h"
 
-#include <signal.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -8,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,46 +35,43 @@ std::uint32_t NextSuffix() {
     return source != nullptr ? source() : SystemRandom();
 }
 
-// The process id in a temporary file's name, or 0 when `name` is not exactly
-// one (earlier versions named them ".jvd_opt.tmp.<process id>").
-long ProcessOfTemporary(const std::string& name) {
-    if (name.compare(0, kPrefixLength, kTemporaryPrefix) != 0) return 0;
+// True when `name` is exactly a temporary file's name, in this form or the
+// earlier ".jvd_opt.tmp.<process id>".
+bool IsTemporaryName(const std::string& name) {
+    if (name.compare(0, kPrefixLength, kTemporaryPrefix) != 0) return false;
     char* end = nullptr;
     const long processId = std::strtol(name.c_str() + kPrefixLength, &end, 10);
-    if (processId <= 0 || processId > std::numeric_limits<pid_t>::max()) return 0;
-    if (name == kTemporaryPrefix + std::to_string(processId)) return processId;
-    if (*end != '.') return 0;
+    if (processId <= 0) return false;
+    if (name == kTemporaryPrefix + std::to_string(processId)) return true;
+    if (*end != '.') return false;
     const auto suffix = static_cast<std::uint32_t>(std::strtoul(end + 1, nullptr, 16));
-    return name == TemporaryName(processId, suffix).GetString() ? processId : 0;
+    return name == TemporaryName(processId, suffix).GetString();
 }
-
-bool ProcessGone(long processId) { return ::kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH; }
 
 }  // namespace
 
 void SetTemporarySuffixSource(TemporarySuffixSource source) { suffixSource.store(source); }
 
-Port::Stream* CreateTemporary(const StringBase& directory, unsigned permissions, StringBase& path) {
+Port::Stream* CreateTemporary(const Port::Directory& directory, unsigned permissions, StringBase& name,
+                              int& error) {
     const long self = static_cast<long>(::getpid());
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        path = directory;
-        path += TemporaryName(self, NextSuffix());
-        Port::File::OpenError error = Port::File::OPEN_OK;
-        Port::Stream* stream = Port::File::create(path, permissions, &error);
-        if (stream != nullptr || error != Port::File::OPEN_EXISTS) return stream;
+        name = TemporaryName(self, NextSuffix());
+        Port::File::OpenError reason = Port::File::OPEN_OK;
+        Port::Stream* stream = directory.createLocked(name, permissions, reason, error);
+        if (stream != nullptr || reason != Port::File::OPEN_EXISTS) return stream;
     }
     return nullptr;
 }
 
-void RemoveStaleTemporaries(const StringBase& directory) {
+void RemoveStaleTemporaries(const Port::Directory& directory) {
     std::vector<StringBase> names;
-    if (Port::File::listDirectory(directory, &names) != 0) return;
+    if (directory.list(names, kDirectoryEntriesPerSave) != 0) return;
+    std::size_t tried = 0;
     for (const StringBase& name : names) {
-        const long processId = ProcessOfTemporary(name.GetString());
-        if (processId == 0 || !ProcessGone(processId)) continue;
-        StringBase path = directory;
-        path += name;
-        Port::File::remove(path);
+        if (!IsTemporaryName(name.GetString())) continue;
+        if (tried++ == kStaleTemporariesPerSave) break;
+        directory.removeIfUnlocked(name);
     }
 }
 

@@ -55,6 +55,8 @@ void Engine::SetErrorStr(const char* text) { imp->errorStr = text; }
 
 void Engine::GetReadStop(ReadStop& stop) { stop = imp->LastReadStop(); }
 
+void Engine::GetSaveFailure(SaveFailure& failure) { failure = imp->LastSaveFailure(); }
+
 int Engine::SetConnectionType(ConnectionType type) {
     ProcessorInfoImp* record = detail::CurrentForSetter(*imp);
     if (record == nullptr) return 1;

@@ -4,14 +4,19 @@
 
 #include <RykDebugDialog/RykDebugDialog.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +52,9 @@ public:
         WriteWhole(optionFile(), content);
         fs::permissions(optionFile(), static_cast<fs::perms>(permissions));
     }
+
+    // Another process's live temporary file; mutable so that a plant can start it.
+    mutable LockHolder holder;
 
 private:
     TempWorkDir dir_;
@@ -104,7 +112,20 @@ struct HostileState {
     std::string optionFileNow;                // the option file after the save; empty when unchanged
     std::vector<std::string> removedFromEtc;  // by the save
     bool unprivileged = false;                // saved as a user for whom permission bits count
+    std::map<std::string, std::string> alsoChanged = {};  // entries outside etc/ the save changed
 };
+
+// A file of `size` bytes, NUL bytes but for a line break at the end of each
+// of its first `lines` MiB; sparse where the system allows.
+void PlantBlankLines(const Sandbox& box, std::uintmax_t size, int lines) {
+    box.PlantOptionFile("", 0600);
+    fs::resize_file(box.optionFile(), size);
+    std::fstream file(box.optionFile(), std::ios::in | std::ios::out | std::ios::binary);
+    for (int i = 1; i <= lines; ++i) {
+        file.seekp((std::streamoff{i} << 20) - 1);
+        file.put('\n');
+    }
+}
 
 std::vector<HostileState> HostileStates() {
     const auto linkEveryName = [](bool hard, std::size_t leaveFree) {
@@ -121,6 +142,10 @@ std::vector<HostileState> HostileStates() {
     const std::string endedTemporary = TemporaryOf(ended, 0xabcd);
     const std::string endedOldForm = ".jvd_opt.tmp." + std::to_string(ended);
     const std::string endedLink = TemporaryOf(ended, 0xabce);
+    std::vector<std::string> firstNames;  // those a save tries first
+    for (std::uint32_t i = 0; i < detail::kTemporaryAttempts; ++i)
+        firstNames.push_back(TemporaryOf(::getpid(), i));
+    const std::string heldTemporary = TemporaryOf(ended, 0xbeef);
 
     return {
         {"symlink at every temporary name",
@@ -129,27 +154,38 @@ std::vector<HostileState> HostileStates() {
          "4 'Error Opening File'",
          "",
          {}},
+        // Files nobody holds locked: stale, so their names go and the target stays.
         {"hard link at every temporary name",
          linkEveryName(true, 0),
          "0 ''",
-         "4 'Error Opening File'",
-         "",
-         {}},
-        {"links at every temporary name but the last",
-         linkEveryName(true, 1),
+         "0 ''",
+         RegularFile(0600, 1, kSaved),
+         firstNames,
+         false,
+         {{"outside/victim", RegularFile(0640, 1, kVictimContent)}}},
+        {"symlinks at every temporary name but the last",
+         linkEveryName(false, 1),
          "0 ''",
          "0 ''",
          RegularFile(0600, 1, kSaved),
          {}},
+        // Reading refuses a link at the name and shows nothing of its target;
+        // saving replaces the link, its mode not taken from the target.
         {"option file is a symlink to a file outside",
          [](const Sandbox& box) { fs::create_symlink("../outside/victim", box.optionFile()); },
+         "4 'Option file is a symbolic link'",
          "0 ''",
-         "0 ''",
-         RegularFile(0640, 1, kSaved),
+         RegularFile(0644, 1, kSaved),
          {}},
         {"option file is a symlink to nothing",
          [](const Sandbox& box) { fs::create_symlink("../outside/missing", box.optionFile()); },
-         "4 ''",
+         "4 'Option file is a symbolic link'",
+         "0 ''",
+         RegularFile(0644, 1, kSaved),
+         {}},
+        {"option file links to a /proc file",
+         [](const Sandbox& box) { fs::create_symlink("/proc/self/environ", box.optionFile()); },
+         "4 'Option file is a symbolic link'",
          "0 ''",
          RegularFile(0644, 1, kSaved),
          {}},
@@ -169,9 +205,22 @@ std::vector<HostileState> HostileStates() {
          "0 ''",
          RegularFile(0644, 1, kSaved),
          {}},
+        {"option file is a socket",
+         [](const Sandbox&) {
+             const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", "etc/jvd_zl_0.opt");
+             ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(listener);
+         },
+         "4 'Option file is not a regular file'",
+         "0 ''",
+         RegularFile(0644, 1, kSaved),
+         {}},
         {"option file links to /dev/zero",
          [](const Sandbox& box) { fs::create_symlink("/dev/zero", box.optionFile()); },
-         "4 'Option file is not a regular file'",
+         "4 'Option file is a symbolic link'",
          "0 ''",
          RegularFile(0644, 1, kSaved),
          {}},
@@ -192,6 +241,19 @@ std::vector<HostileState> HostileStates() {
          "0 ''",
          RegularFile(0600, 1, kSaved),
          {}},
+        // Reading stops at a bound however the file goes on.
+        {"a sparse file of 64 GiB with a line break every MiB",
+         [](const Sandbox& box) { PlantBlankLines(box, std::uintmax_t{64} << 30, 3); },
+         "4 'Option file is too large'",
+         "0 ''",
+         RegularFile(0600, 1, kSaved),
+         {}},
+        {"blank lines without end",
+         [](const Sandbox& box) { box.PlantOptionFile(std::string(std::size_t{3} << 20, '\n'), 0600); },
+         "4 'Option file is too large'",
+         "0 ''",
+         RegularFile(0600, 1, kSaved),
+         {}},
         {"option file is a directory",
          [](const Sandbox& box) {
              fs::create_directory(box.optionFile());
@@ -201,9 +263,14 @@ std::vector<HostileState> HostileStates() {
          "4 'Error Opening File'",
          "",
          {}},
-        {"temporary files of ended and running processes",
+        // Whatever process id a name carries, a temporary file nobody holds
+        // locked is stale and a held one is not; links and directories that
+        // look like one are left alone.
+        {"temporary files, held or not, of ended and running processes",
          [=](const Sandbox& box) {
              box.PlantOptionFile(kOldContent, 0600);
+             std::string why;
+             ASSERT_EQ(box.holder.Start(box.etc(), ended, false, why), heldTemporary) << why;
              for (const std::string& name : {endedTemporary, endedOldForm,
                                              TemporaryOf(::getpid(), 0x12345678), TemporaryOf(1, 0x12345678)})
                  WriteWhole(box.etc() / name, "stale\n");
@@ -217,7 +284,7 @@ std::vector<HostileState> HostileStates() {
          "0 ''",
          "0 ''",
          RegularFile(0600, 1, kSaved),
-         {endedTemporary, endedOldForm, endedLink}},
+         {endedTemporary, endedOldForm, TemporaryOf(::getpid(), 0x12345678), TemporaryOf(1, 0x12345678)}},
     };
 }
 
@@ -245,7 +312,52 @@ TEST(OptionFileHostileEtc, EachStateIsReadAndSavedSafely) {
         std::map<std::string, std::string> expected = before;
         if (!state.optionFileNow.empty()) expected["etc/jvd_zl_0.opt"] = state.optionFileNow;
         for (const std::string& name : state.removedFromEtc) expected.erase("etc/" + name);
+        for (const auto& [name, now] : state.alsoChanged) expected[name] = now;
         EXPECT_EQ(Snapshot(box.root()), expected);
+    }
+}
+
+// A live writer in a container sharing the checkout is process 1 there: its
+// temporary file stays while it holds it, whatever that id means here, and
+// goes with the next save once the writer has ended.
+TEST(OptionFileHostileEtc, ATemporaryOfAWriterInAnotherPidNamespaceStaysWhileItLives) {
+    TempWorkDir dir;
+    LockHolder holder;
+    std::string why;
+    const std::string held = holder.Start(dir.etc(), 0, true, why);
+    if (held.empty()) GTEST_SKIP() << why;
+    EXPECT_EQ(held, TemporaryOf(1, 0xbeef));
+    OptionFileSettings s("zl_0");
+    ASSERT_EQ(s.Save(), "0 ''");
+    EXPECT_EQ(Entries(dir.etc()), (std::set<std::string>{held, "jvd_zl_0.opt"}));
+    holder.Release();
+    ASSERT_EQ(s.Save(), "0 ''");
+    EXPECT_EQ(Entries(dir.etc()), std::set<std::string>{"jvd_zl_0.opt"});
+}
+
+// One save removes at most kStaleTemporariesPerSave stale files; the rest go
+// with the next one, and names that are no temporary's do not count.
+TEST(OptionFileHostileEtc, StaleTemporariesGoUpToTheBoundOfOneSave) {
+    const std::size_t bound = detail::kStaleTemporariesPerSave;
+    for (const std::size_t stale : {bound, bound + 1}) {
+        SCOPED_TRACE(stale);
+        TempWorkDir dir;
+        for (std::size_t i = 0; i < stale; ++i)
+            WriteWhole(dir.etc() / TemporaryOf(EndedProcess(), static_cast<std::uint32_t>(i)), "stale\n");
+        for (std::size_t i = 0; i < bound; ++i)
+            WriteWhole(dir.etc() / (".jvd_opt.tmp.x" + std::to_string(i)), "no temporary\n");
+        OptionFileSettings s("zl_0");
+        ASSERT_EQ(s.Save(), "0 ''");
+        const auto temporaries = [&dir] {
+            const std::set<std::string> names = Entries(dir.etc());
+            return std::count_if(names.begin(), names.end(), [](const std::string& name) {
+                return name.rfind(".jvd_opt.tmp.x", 0) != 0 && IsTemporaryName(name);
+            });
+        };
+        EXPECT_EQ(temporaries(), static_cast<std::ptrdiff_t>(stale - bound));
+        ASSERT_EQ(s.Save(), "0 ''");
+        EXPECT_EQ(temporaries(), 0);
+        EXPECT_EQ(Entries(dir.etc()).size(), bound + 1);
     }
 }
 

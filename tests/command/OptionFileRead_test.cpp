@@ -1,6 +1,10 @@
 #include <RykDebugDialog/RykDebugDialog.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +18,24 @@ using namespace RykDebugDialog;
 using Port::StringBase;
 using P = ProcessorInfo;
 namespace fs = std::filesystem;
+
+// While armed, reading the option file fails with EIO.
+std::atomic<bool> failReads{false};
+
+extern "C" __attribute__((visibility("default"))) ssize_t read(int descriptor, void* buffer, size_t size) {
+    static const auto next = reinterpret_cast<ssize_t (*)(int, void*, size_t)>(::dlsym(RTLD_NEXT, "read"));
+    if (failReads.load()) {
+        char target[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+        const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (length > 0 &&
+            fs::path(std::string(target, static_cast<std::size_t>(length))).filename() == "jvd_zl_0.opt") {
+            errno = EIO;
+            return -1;
+        }
+    }
+    return next(descriptor, buffer, size);
+}
 
 namespace {
 
@@ -33,6 +55,17 @@ TEST(OptionFileReadTest, TheFirstLineWithContentIsTheCommand) {
         {"connect zl sim\nconnect zl zdm -fast\n", 0, "connect zl sim"},
         {"connect zl sim\r\n", 0, "connect zl sim"},
         {"vpconnect zl", 0, "vpconnect zl"},
+        // A byte-order mark at the start of the file is no part of the command.
+        {"\xEF\xBB\xBF"
+         "connect zl sim\n",
+         0, "connect zl sim"},
+        {"\xEF\xBB\xBF\n\nconnect zl sim\n", 0, "connect zl sim"},
+        {"\xEF\xBB\xBF", 4, kPrevious},
+        {"\n\xEF\xBB\xBF"
+         "connect zl sim\n",
+         3,
+         "\xEF\xBB\xBF"
+         "connect zl sim"},
         {"", 4, kPrevious},
         {"\n\r\n\n", 4, kPrevious},
         {std::string("\0\0\n", 3), 4, kPrevious},
@@ -71,12 +104,10 @@ TEST(OptionFileReadTest, ReadsTheSettingsOfTheLine) {
 
 TEST(OptionFileReadTest, NoFileGivesFourSilently) {
     TempWorkDir dir;
-    fs::create_symlink("../missing", dir.etc() / "jvd_dangling.opt");
     MessageCapture messages;
     ReaderStore s;
     s.record.lastCommand = kPrevious;
     EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile("missing", s.store()), 4);
-    EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile("dangling", s.store()), 4);
     EXPECT_EQ(JvdOption_Parser::ReadJvdOptFile("", s.store()), 4);
     EXPECT_STREQ(s.record.lastCommand.GetString(), kPrevious);
     EXPECT_EQ(s.ErrorText(), "");
@@ -93,8 +124,12 @@ TEST(OptionFileReadTest, AFileThatCannotBeReadIsReported) {
         const char* outcome;
     };
     const Case cases[] = {
-        {"read error (EIO)", [](const fs::path& f) { fs::create_symlink("/proc/self/mem", f); }, false,
-         "4 'Error Reading File' message 'Error Reading File <file>'"},
+        {"read error (EIO)",
+         [](const fs::path& f) {
+             WriteWhole(f, "connect zl sim\n");
+             failReads = true;  // in the child that reads
+         },
+         false, "4 'Error Reading File' message 'Error Reading File <file>'"},
         {"no permission to read",
          [](const fs::path& f) {
              WriteWhole(f, "connect zl sim\n");
@@ -106,6 +141,13 @@ TEST(OptionFileReadTest, AFileThatCannotBeReadIsReported) {
          "4 'Option file line is too long'"},
         {"longest line", [](const fs::path& f) { WriteWhole(f, std::string(1u << 20, 'x') + "\n"); }, false,
          "3 ''"},
+        // Blank lines before the command may take 1 MiB.
+        {"blank lines up to their bound, then the command",
+         [](const fs::path& f) { WriteWhole(f, std::string(1u << 20, '\n') + "connect zl sim\n"); }, false,
+         "0 ''"},
+        {"one blank line past their bound",
+         [](const fs::path& f) { WriteWhole(f, std::string((1u << 20) + 1, '\n') + "connect zl sim\n"); },
+         false, "4 'Option file is too large'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,6 +156,7 @@ TEST(OptionFileReadTest, AFileThatCannotBeReadIsReported) {
         c.plant(optionFile);
         OpenToEveryone(dir.path(), dir.etc());
         EXPECT_EQ(ReadInChild("zl_0", optionFile, c.unprivileged), c.outcome);
+        failReads = false;
     }
 }
 

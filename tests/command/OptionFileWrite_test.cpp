@@ -1,7 +1,9 @@
 #include <RykDebugDialog/RykDebugDialog.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,6 +11,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -70,13 +74,36 @@ Function Next(const char* name) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int stat(const char* path, struct stat* status) noexcept {
-    static const auto next = Next<int (*)(const char*, struct stat*)>("stat");
+extern "C" __attribute__((visibility("default"))) int fstatat(int directory, const char* path,
+                                                              struct stat* status, int flags) noexcept {
+    static const auto next = Next<int (*)(int, const char*, struct stat*, int)>("fstatat");
     if (armedFault.load() == Fault::STAT_OPTION_FILE && fs::path(path).filename() == "jvd_zl_0.opt") {
         errno = EIO;
         return -1;
     }
-    return next(path, status);
+    return next(directory, path, status, flags);
+}
+
+// While set, the first openat of a name that starts so swaps etc/ and other/
+// (RENAME_EXCHANGE) just before it runs.
+std::atomic<const char*> swapEtcAtOpenOf{nullptr};
+
+extern "C" __attribute__((visibility("default"))) int openat(int directory, const char* path, int flags,
+                                                             ...) {
+    static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    const char* trigger = swapEtcAtOpenOf.load();
+    if (trigger != nullptr && std::string(path).rfind(trigger, 0) == 0 &&
+        swapEtcAtOpenOf.compare_exchange_strong(trigger, nullptr)) {
+        ::renameat2(AT_FDCWD, "etc", AT_FDCWD, "other", RENAME_EXCHANGE);
+    }
+    return next(directory, path, flags, mode);
 }
 
 extern "C" __attribute__((visibility("default"))) int fsync(int descriptor) {
@@ -151,6 +178,7 @@ TEST(OptionFileWrite, WithoutEtcDirectoryFailsAndCreatesNothing) {
     OptionFileSettings s("zl_0");
     EXPECT_EQ(s.engine.Generate(), 4);
     EXPECT_EQ(s.ErrorText(), "Error Opening File");
+    EXPECT_EQ(s.SaveFailureText(), "opening etc: No such file or directory");
     EXPECT_STREQ(s.record().lastCommand.GetString(), kSavedCommand);
     EXPECT_TRUE(Entries(dir.path()).empty());
 }
@@ -251,16 +279,18 @@ TEST(OptionFileWrite, ReadOnlyEtcLeavesTheOldFile) {
     TempWorkDir dir;
     const fs::path optionFile = dir.etc() / "jvd_zl_0.opt";
     WriteWhole(optionFile, kOldContent);
+    fs::permissions(optionFile, static_cast<fs::perms>(0666));  // only etc/ stands in the way
     OpenToEveryone(dir.path(), dir.etc());
     fs::permissions(dir.etc(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                    fs::perms::others_exec);
     const std::string saved = RunInChild(
         [] {
             OptionFileSettings s("zl_0");
-            return s.Save();
+            const std::string result = s.Save();
+            return result + " " + s.SaveFailureText();
         },
         true);
-    EXPECT_EQ(saved, "4 'Error Opening File'");
+    EXPECT_EQ(saved, "4 'Error Opening File' creating a temporary file in etc: Permission denied");
     EXPECT_EQ(ReadWhole(optionFile), kOldContent);
     EXPECT_EQ(Entries(dir.etc()), std::set<std::string>{"jvd_zl_0.opt"});
 }
@@ -288,8 +318,9 @@ struct WriteFault {
     const char* name;
     void (*inject)(const fs::path& optionFile);
     void (*undo)();
-    const char* saved;  // Generate's outcome
-    bool replaced;      // the option file holds the new command
+    const char* saved;    // Generate's outcome
+    const char* failure;  // the failed step and the system's reason
+    bool replaced;        // the option file holds the new command
 };
 
 rlimit savedLimit;
@@ -304,12 +335,14 @@ void LowerLimit(int resource, rlim_t limit) {
 const WriteFault kFaults[] = {
     // Whether it may be replaced and with which permissions is not known.
     {"the option file cannot be looked up", [](const fs::path&) { armedFault = Fault::STAT_OPTION_FILE; },
-     [] { armedFault = Fault::NONE; }, "4 'Error Opening File'", false},
-    {"temporary file cannot be created: no descriptor left",
-     [](const fs::path&) { LowerLimit(RLIMIT_NOFILE, 0); }, [] { ::setrlimit(RLIMIT_NOFILE, &savedLimit); },
-     "4 'Error Opening File'", false},
+     [] { armedFault = Fault::NONE; }, "4 'Error Opening File'",
+     "looking up etc/jvd_zl_0.opt: Input/output error", false},
+    {"no descriptor left", [](const fs::path&) { LowerLimit(RLIMIT_NOFILE, 0); },
+     [] { ::setrlimit(RLIMIT_NOFILE, &savedLimit); }, "4 'Error Opening File'",
+     "opening etc: Too many open files", false},
     {"the permissions cannot be kept", [](const fs::path&) { armedFault = Fault::CHMOD_TEMPORARY; },
-     [] { armedFault = Fault::NONE; }, "4 'Error Opening File'", false},
+     [] { armedFault = Fault::NONE; }, "4 'Error Opening File'",
+     "keeping the permissions of etc/jvd_zl_0.opt: Input/output error", false},
     {"writing fails: the file may not grow",
      [](const fs::path&) {
          ::signal(SIGXFSZ, SIG_IGN);
@@ -319,21 +352,23 @@ const WriteFault kFaults[] = {
          ::setrlimit(RLIMIT_FSIZE, &savedLimit);
          ::signal(SIGXFSZ, SIG_DFL);
      },
-     "4 'Error Opening File'", false},
+     "4 'Error Opening File'", "writing etc/jvd_zl_0.opt: File too large", false},
     {"syncing the file fails", [](const fs::path&) { armedFault = Fault::SYNC_TEMPORARY; },
-     [] { armedFault = Fault::NONE; }, "4 'Error Opening File'", false},
+     [] { armedFault = Fault::NONE; }, "4 'Error Opening File'",
+     "syncing etc/jvd_zl_0.opt: Input/output error", false},
     {"closing the file fails", [](const fs::path&) { armedFault = Fault::CLOSE_TEMPORARY; },
-     [] { armedFault = Fault::NONE; }, "4 'Error Opening File'", false},
+     [] { armedFault = Fault::NONE; }, "4 'Error Opening File'",
+     "closing etc/jvd_zl_0.opt: Input/output error", false},
     {"rename over the option file fails",
      [](const fs::path& optionFile) {
          fs::remove(optionFile);
          fs::create_directory(optionFile);
          WriteWhole(optionFile / "keep", kOldContent);
      },
-     [] {}, "4 'Error Opening File'", false},
+     [] {}, "4 'Error Opening File'", "renaming the new file to etc/jvd_zl_0.opt: Is a directory", false},
     // The rename has happened: a failed directory sync cannot undo it.
     {"syncing the directory fails", [](const fs::path&) { armedFault = Fault::SYNC_DIRECTORY; },
-     [] { armedFault = Fault::NONE; }, "0 ''", true},
+     [] { armedFault = Fault::NONE; }, "0 ''", "", true},
 };
 
 TEST(OptionFileWrite, AFailedStepLeavesTheOldFileAndNoTemporaryFile) {
@@ -344,15 +379,105 @@ TEST(OptionFileWrite, AFailedStepLeavesTheOldFileAndNoTemporaryFile) {
         WriteWhole(optionFile, kOldContent);
         OptionFileSettings s("zl_0");
         const std::set<std::string> before = Entries(dir.etc());
+        MessageCapture messages;
         fault.inject(optionFile);
         const std::string saved = s.Save();
         fault.undo();
 
         EXPECT_EQ(saved, fault.saved);
+        EXPECT_EQ(s.SaveFailureText(), fault.failure);
+        // The message manager hears of it too.
+        const std::vector<std::string> expectedMessages =
+            *fault.failure != '\0'
+                ? std::vector<std::string>{std::string("Error Opening File: ") + fault.failure}
+                : std::vector<std::string>{};
+        EXPECT_EQ(messages.ErrorTexts(), expectedMessages);
         EXPECT_STREQ(s.record().lastCommand.GetString(), kSavedCommand);
         EXPECT_EQ(Entries(dir.etc()), before);
         const std::string expected = fault.replaced ? std::string(kSavedCommand) + "\n" : kOldContent;
         EXPECT_EQ(ReadWhole(fs::is_directory(optionFile) ? optionFile / "keep" : optionFile), expected);
+    }
+}
+
+// etc/ is opened once: swapped for another directory halfway through a save
+// or a read, it still gets every later step.
+TEST(OptionFileWrite, ASwapOfEtcHalfwaySendsNoStepElsewhere) {
+    struct Case {
+        const char* operation;
+        const char* swapAtOpenOf;
+        std::string outcome;  // the result and, for a read, the command read
+        std::string nowInOpenedEtc;
+    };
+    const Case cases[] = {
+        {"save", detail::kTemporaryPrefix, "0", std::string(kSavedCommand) + "\n"},
+        {"read", "jvd_zl_0.opt", "0 connect zl sim -memsize 32", "connect zl sim -memsize 32\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        TempWorkDir dir;
+        fs::create_directory(dir.path() / "other");
+        WriteWhole(dir.etc() / "jvd_zl_0.opt", "connect zl sim -memsize 32\n");
+        WriteWhole(dir.path() / "other" / "jvd_zl_0.opt", kOldContent);
+        OptionFileSettings s("zl_0");
+        swapEtcAtOpenOf = c.swapAtOpenOf;
+        std::string outcome;
+        if (std::string(c.operation) == "save") {
+            outcome = std::to_string(s.engine.Generate());
+        } else {
+            outcome = std::to_string(JvdOption_Parser::ReadJvdOptFile("zl_0", *s.engine.imp));
+            outcome += std::string(" ") + s.record().lastCommand.GetString();
+        }
+        ASSERT_EQ(swapEtcAtOpenOf.load(), nullptr) << "the swap did not happen";
+        EXPECT_EQ(outcome, c.outcome);
+        // The directory opened first is other/ now.
+        EXPECT_EQ(ReadWhole(dir.path() / "other" / "jvd_zl_0.opt"), c.nowInOpenedEtc);
+        EXPECT_EQ(ReadWhole(dir.etc() / "jvd_zl_0.opt"), kOldContent);
+        EXPECT_EQ(Entries(dir.path() / "other"), std::set<std::string>{"jvd_zl_0.opt"});
+        EXPECT_EQ(Entries(dir.etc()), std::set<std::string>{"jvd_zl_0.opt"});
+    }
+}
+
+// A save by root over a user's option file leaves it the user's, so that the
+// user's next save works; the mode comes from the old file itself, never from
+// a link's target.
+TEST(OptionFileWrite, AReplacedFileKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "handing a file to another user needs root";
+    const passwd* nobody = ::getpwnam("nobody");
+    const uid_t user = nobody != nullptr ? nobody->pw_uid : 65534;
+    const gid_t group = nobody != nullptr ? nobody->pw_gid : 65534;
+    const Umask umask(022);
+    struct Case {
+        const char* name;
+        bool link;  // the option file is a link to the user's file
+        uid_t owner;
+        gid_t group;
+        unsigned permissions;
+    };
+    const Case cases[] = {
+        {"the user's file", false, user, group, 0660},
+        {"a link to the user's file", true, 0, 0, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkDir dir;
+        const fs::path usersFile = dir.etc() / (c.link ? "users" : "jvd_zl_0.opt");
+        WriteWhole(usersFile, kOldContent);
+        ASSERT_EQ(::chown(usersFile.c_str(), user, group), 0);
+        ASSERT_EQ(::chmod(usersFile.c_str(), 0660), 0);
+        if (c.link) fs::create_symlink("users", dir.etc() / "jvd_zl_0.opt");
+        OpenToEveryone(dir.path(), dir.etc());
+
+        ASSERT_EQ(OptionFileSettings("zl_0").Save(), "0 ''");
+        struct stat status;
+        ASSERT_EQ(::lstat((dir.etc() / "jvd_zl_0.opt").c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_uid, c.owner);
+        EXPECT_EQ(status.st_gid, c.group);
+        EXPECT_EQ(status.st_mode & 07777, c.permissions);
+        EXPECT_EQ(ReadWhole(usersFile), c.link ? kOldContent : std::string(kSavedCommand) + "\n");
+        if (!c.link) {
+            EXPECT_EQ(RunInChild([] { return OptionFileSettings("zl_0").Save(); }, true), "0 ''");
+        }
     }
 }
 

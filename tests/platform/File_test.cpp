@@ -1,9 +1,11 @@
 #include <ChildProcess.h>
+#include <Port/Directory.h>
 #include <Port/File.h>
 #include <TempWorkDir.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -290,4 +292,85 @@ TEST(File, ListSyncAndRemoveInADirectory) {
 
     EXPECT_EQ(File::remove("b"), -1);
     EXPECT_TRUE(std::filesystem::is_directory("b"));
+}
+
+// Names inside an opened directory: a link at the name is never followed and
+// nothing but a regular file is opened for reading.
+TEST(Directory, ReadingOpensOnlyRegularFilesThatAreNoLinks) {
+    TempWorkDir dir(false);
+    WriteRaw("plain", "x\n");
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    std::filesystem::create_symlink("plain", "link");
+    std::filesystem::create_symlink("/dev/zero", "zero");
+    struct Case {
+        const char* name;
+        File::OpenError reason;
+        Port::Entry::Kind kind;
+    };
+    const Case cases[] = {
+        {"plain", File::OPEN_OK, Port::Entry::REGULAR},
+        {"link", File::OPEN_LINK, Port::Entry::LINK},
+        {"zero", File::OPEN_LINK, Port::Entry::LINK},
+        {"missing", File::OPEN_NOT_FOUND, Port::Entry::NOTHING},
+        {"folder", File::OPEN_NOT_REGULAR, Port::Entry::OTHER},
+        {"fifo", File::OPEN_NOT_REGULAR, Port::Entry::OTHER},
+    };
+    int error = -1;
+    Port::Directory* here = Port::Directory::open(".", &error);
+    ASSERT_NE(here, nullptr);
+    EXPECT_EQ(error, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string outcome = RunInChild([&] {
+            File::OpenError reason = File::OPEN_FAILED;
+            int systemError = 0;
+            Stream* stream = here->openForReading(c.name, reason, systemError);
+            const std::string text = std::to_string(reason) + (stream != nullptr ? " stream" : " none");
+            File::close(stream);
+            return text;
+        });
+        EXPECT_EQ(outcome, std::to_string(c.reason) + (c.reason == File::OPEN_OK ? " stream" : " none"));
+        Port::Entry entry;
+        EXPECT_EQ(here->lookup(c.name, entry), 0);
+        EXPECT_EQ(entry.kind, c.kind);
+    }
+    Port::Directory::close(here);
+    EXPECT_EQ(Port::Directory::open("plain", &error), nullptr);
+    EXPECT_EQ(error, ENOTDIR);
+}
+
+// A file that createLocked made stays while its stream lives, even after its
+// writing side is closed; then removeIfUnlocked takes it. Links and other
+// kinds of file are never taken.
+TEST(Directory, OnlyAFileNobodyHoldsIsRemovedAsUnlocked) {
+    TempWorkDir dir(false);
+    Port::Directory* here = Port::Directory::open(".");
+    ASSERT_NE(here, nullptr);
+    File::OpenError reason = File::OPEN_FAILED;
+    int error = -1;
+    Stream* held = here->createLocked("held", 0600, reason, error);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(here->createLocked("held", 0600, reason, error), nullptr);
+    EXPECT_EQ(reason, File::OPEN_EXISTS);
+    ASSERT_EQ(held->writeline("x"), 0);
+    ASSERT_EQ(held->finishWriting(), 0);
+    EXPECT_FALSE(here->removeIfUnlocked("held"));
+    EXPECT_EQ(here->rename("held", "renamed"), 0);
+    EXPECT_FALSE(here->removeIfUnlocked("renamed"));
+    EXPECT_EQ(File::close(held), 0);
+    EXPECT_EQ(ReadRaw("renamed"), "x\n");
+
+    std::filesystem::create_symlink("renamed", "link");
+    std::filesystem::create_directory("folder");
+    EXPECT_FALSE(here->removeIfUnlocked("link"));
+    EXPECT_FALSE(here->removeIfUnlocked("folder"));
+    EXPECT_FALSE(here->removeIfUnlocked("missing"));
+    EXPECT_TRUE(here->removeIfUnlocked("renamed"));
+    EXPECT_FALSE(std::filesystem::exists("renamed"));
+    EXPECT_TRUE(std::filesystem::is_symlink("link"));
+    EXPECT_EQ(here->remove("folder"), EISDIR);
+    EXPECT_EQ(here->rename("missing", "other"), ENOENT);
+    EXPECT_STREQ(Port::SystemErrorText(ENOENT).GetString(), "No such file or directory");
+    Port::Directory::close(here);
 }

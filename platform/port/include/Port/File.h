@@ -36,20 +36,35 @@ public:
     // Gives the file exactly these permission bits, whatever the umask.
     // 0 on success, -1 on failure.
     int setPermissions(unsigned permissions);
+    // Gives the file this owner and group where the process may set them, else
+    // the group alone where it may. 0 when both were set, -1 otherwise.
+    int setOwner(long long owner, long long group);
+    // Closes the file for writing. A stream from Directory::createLocked keeps
+    // its lock until File::close. 0 on success, -1 on failure.
+    int finishWriting();
+    // The bytes readline has consumed so far, line ends and NUL bytes included.
+    std::size_t consumed() const { return consumed_; }
+    // The system's error number of the last call that failed, 0 before any.
+    int lastError() const { return error_; }
 
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
 private:
     friend class File;
-    explicit Stream(int descriptor) : descriptor_(descriptor) {}
+    friend class Directory;
+    explicit Stream(int descriptor, int lockDescriptor = -1)
+        : descriptor_(descriptor), lockDescriptor_(lockDescriptor) {}
     ~Stream() = default;
 
     // Reads more of the file into the buffer; false at the end or on an error.
     bool fill();
 
     int descriptor_;
+    int lockDescriptor_;  // holds the lock; -1 for a stream without one
     std::vector<char> buffer_;
+    std::size_t consumed_ = 0;
+    int error_ = 0;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
@@ -66,15 +81,16 @@ public:
         OPEN_NOT_FOUND,    // no file by that name (none exists or none can)
         OPEN_EXISTS,       // create: something already has that name
         OPEN_NOT_REGULAR,  // read: a directory, FIFO, device or socket
-        OPEN_FAILED        // any other failure
+        OPEN_FAILED,       // any other failure
+        OPEN_LINK          // Directory::openForReading: a symbolic link at the name
     };
 
     // The current working directory, without a trailing '/' (except for "/").
     static StringBase getcwd();
     // Opens `path`. ACCESS_READ opens an existing regular file (a symbolic link
     // is followed) and never waits: a FIFO or device is refused, not opened
-    // for good. ACCESS_WRITE creates the file or, with `truncate` true, starts
-    // it empty. Null on failure, with the reason in `error` when given.
+    // for good, and reads do not wait either (a read that would is an error). ACCESS_WRITE creates the file
+    // or, with `truncate` true, starts it empty. Null on failure, with the reason in `error` when given.
     static Stream* open(const StringBase& path, int access, bool truncate, OpenError* error = nullptr);
     // Creates `path` as a new file for writing, with `permissions` less the
     // umask. Never opens an existing name: a file, a link or anything else

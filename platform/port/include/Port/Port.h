@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Port/Directory.h>
 #include <Port/File.h>
 #include <Port/Init.h>
 #include <Port/Memory.h>

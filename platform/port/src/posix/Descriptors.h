@@ -1,0 +1,97 @@
+#pragma once
+
+// System calls shared by the POSIX file layer: each tried again when a signal
+// interrupts it.
+
+#include <Port/File.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+
+namespace Port {
+namespace posix {
+
+inline int OpenAt(int directory, const char* path, int flags, mode_t permissions = 0) {
+    int descriptor;
+    do {
+        descriptor = ::openat(directory, path, flags, permissions);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+inline bool Absent(int error) { return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG; }
+
+// Why an open failed. A socket or a device without a driver cannot be opened
+// at all.
+inline File::OpenError ReasonOf(int error) {
+    if (Absent(error)) return File::OPEN_NOT_FOUND;
+    if (error == ENXIO) return File::OPEN_NOT_REGULAR;
+    if (error == EEXIST) return File::OPEN_EXISTS;
+    return File::OPEN_FAILED;
+}
+
+inline bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens the regular file `path` (relative to `directory`) for reading without
+// waiting, and keeps it so: O_NONBLOCK stays set for every read. The name is
+// looked at first so that no device is opened at all, and the opened file
+// again in case the name changed in between. With `followLink` false a link
+// at the name is refused (OPEN_LINK). -1 on failure, with the reason and the
+// system's error.
+inline int OpenRegularForReading(int directory, const char* path, bool followLink, File::OpenError& reason,
+                                 int& error) {
+    struct stat named;
+    if (::fstatat(directory, path, &named, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+        error = errno;
+        reason = ReasonOf(error);
+        return -1;
+    }
+    error = 0;
+    if (S_ISLNK(named.st_mode)) {
+        reason = File::OPEN_LINK;
+        return -1;
+    }
+    if (!S_ISREG(named.st_mode)) {
+        reason = File::OPEN_NOT_REGULAR;
+        return -1;
+    }
+    const int descriptor =
+        OpenAt(directory, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (descriptor < 0) {
+        error = errno;
+        reason = error == ELOOP && !followLink ? File::OPEN_LINK : ReasonOf(error);
+        return -1;
+    }
+    struct stat opened;
+    if (::fstat(descriptor, &opened) != 0) {
+        error = errno;
+        reason = File::OPEN_FAILED;
+    } else if (!S_ISREG(opened.st_mode)) {
+        reason = File::OPEN_NOT_REGULAR;
+    } else {
+        reason = File::OPEN_OK;
+        return descriptor;
+    }
+    ::close(descriptor);
+    return -1;
+}
+
+inline bool WriteAll(int descriptor, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written == 0) errno = ENOSPC;
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace posix
+}  // namespace Port
