@@ -1,7 +1,9 @@
 #include "OptionFilePath.h"
 
+#include <Port/Directory.h>
 #include <Port/File.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace RykDebugDialog {
@@ -26,6 +28,18 @@ bool OptionFilePath(const Port::StringBase& processorName, OptionFileLocation& l
     location.shown = "etc/";
     location.shown += location.name;
     return true;
+}
+
+Port::Stream* OpenOptionFile(const OptionFileLocation& location, Port::File::OpenError& reason) {
+    int error = 0;
+    Port::Directory* directory = Port::Directory::open(location.directory, &error);
+    if (directory == nullptr) {
+        reason = error == ENOENT || error == ENOTDIR ? Port::File::OPEN_NOT_FOUND : Port::File::OPEN_FAILED;
+        return nullptr;
+    }
+    Port::Stream* stream = directory->openForReading(location.name, reason, error);
+    Port::Directory::close(directory);
+    return stream;
 }
 
 }  // namespace detail

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <Port/File.h>
 #include <Port/StringBase.h>
+
+#include <cstddef>
 
 namespace RykDebugDialog {
 namespace detail {
@@ -18,6 +21,16 @@ struct OptionFileLocation {
 // or "..") gets no location: false, and the file system is not touched.
 // Without a readable working directory there is no location either.
 bool OptionFilePath(const Port::StringBase& processorName, OptionFileLocation& location);
+
+// Blank lines before the command may take this many bytes, so that reading
+// ends soon whatever the file holds; the command's line has its own bound
+// (Stream::LINE_LIMIT).
+constexpr std::size_t kBlankLinesLimit = std::size_t{1} << 20;
+
+// Opens the option file for reading: etc/ once, and in it the name without
+// following a link and without waiting (see Port::Directory::openForReading).
+// No etc/ counts as no file. Null on failure, with the reason.
+Port::Stream* OpenOptionFile(const OptionFileLocation& location, Port::File::OpenError& reason);
 
 }  // namespace detail
 }  // namespace RykDebugDialog

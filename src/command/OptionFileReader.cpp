@@ -1,11 +1,9 @@
 // Reading a processor's option file back into the settings.
 
-#include <Port/Directory.h>
 #include <Port/File.h>
 #include <Port/MsgMan.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
 
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -14,11 +12,6 @@
 
 namespace RykDebugDialog {
 namespace {
-
-// Blank lines before the command may take this many bytes, so that reading
-// ends soon whatever the file holds; the command's line has its own bound
-// (Stream::LINE_LIMIT).
-constexpr std::size_t kBlankLinesLimit = std::size_t{1} << 20;
 
 // Editors may begin a UTF-8 file with a byte-order mark; the command follows it.
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
@@ -60,7 +53,7 @@ LineRead ReadFirstLine(Port::Stream& stream, Port::StringBase& line) {
         }
         if (count > 0) return LineRead::FOUND;
         if (stream.geteof()) return LineRead::NONE;
-        if (stream.consumed() > kBlankLinesLimit) return LineRead::TOO_LARGE;
+        if (stream.consumed() > detail::kBlankLinesLimit) return LineRead::TOO_LARGE;
     }
 }
 
@@ -89,18 +82,8 @@ int JvdOption_Parser::ReadJvdOptFile(Port::StringBase processorName, EngineImp& 
     engine.LastReadStop() = ReadStop();
     detail::OptionFileLocation location;
     if (!detail::OptionFilePath(processorName, location)) return ReadSteps::NO_COMMAND;
-    // etc/ is opened once and the file's name looked up in it: no link at the
-    // name is followed.
-    int error = 0;
     Port::File::OpenError reason = Port::File::OPEN_OK;
-    Port::Directory* directory = Port::Directory::open(location.directory, &error);
-    Port::Stream* stream = nullptr;
-    if (directory == nullptr) {
-        reason = error == ENOENT || error == ENOTDIR ? Port::File::OPEN_NOT_FOUND : Port::File::OPEN_FAILED;
-    } else {
-        stream = directory->openForReading(location.name, reason, error);
-        Port::Directory::close(directory);
-    }
+    Port::Stream* stream = detail::OpenOptionFile(location, reason);
     if (stream == nullptr) {
         const FileProblem* problem = ProblemOf(reason);
         return problem != nullptr ? Refuse(engine, *problem, location.path) : ReadSteps::NO_COMMAND;

@@ -341,14 +341,21 @@ void CheckIdentity(const EngineImp& store, const StringBase& command, Findings& 
 
 int CheckOptionFile(Engine& engine, std::vector<ConfigurationProblem>& problems) {
     const ProcessorInfoImp* record = engine.imp->current;
-    StringBase path;
-    if (record == nullptr || !detail::OptionFilePath(record->name, path)) return 0;
-    Port::Stream* stream = Port::File::open(path, Port::File::ACCESS_READ, false);
+    detail::OptionFileLocation location;
+    if (record == nullptr || !detail::OptionFilePath(record->name, location)) return 0;
+    Port::File::OpenError reason = Port::File::OPEN_OK;
+    Port::Stream* stream = detail::OpenOptionFile(location, reason);
     if (stream == nullptr) return 0;  // missing, or refused when the processor was selected
     StringBase first;
     unsigned lines = 0;
     bool readable = true;
+    // Counting ends at the bound of what the reader reads at most.
+    bool more = false;
     for (;;) {
+        if (stream->consumed() > detail::kBlankLinesLimit + Port::Stream::LINE_LIMIT) {
+            more = true;
+            break;
+        }
         StringBase line;
         const int count = stream->readline(&line);
         if (count < 0) {
@@ -366,9 +373,9 @@ int CheckOptionFile(Engine& engine, std::vector<ConfigurationProblem>& problems)
     if (lines == 0) {
         findings.Add("option file", "the option file holds no command");
     } else {
-        if (lines > 1)
-            findings.Add("option file",
-                         "the option file holds " + std::to_string(lines) + " lines; only the first is read");
+        if (lines > 1 || more)
+            findings.Add("option file", "the option file holds " + std::string(more ? "more than " : "") +
+                                            std::to_string(lines) + " lines; only the first is read");
         CheckIdentity(*engine.imp, first, findings);
     }
     return static_cast<int>(problems.size() - before);
