@@ -258,14 +258,15 @@ TEST(Generate, TheHardwareConnectionAfterASerialStubTakesTheCable) {
 TEST(Generate, WarnsOfAnOptionThatDoesNotApply) {
     const ToolRun sim = RunTool({"generate", "zorlin_0", "--connection", "sim", "--cable", "parallel3",
                                  "--frequency", "200k", "--debug-map", "default", "--jtag-device-bsdl",
-                                 RYKDBG_SOURCE_DIR "/examples/bsdl/kv_prom.bsd"});
+                                 RYKDBG_SOURCE_DIR "/examples/bsdl/kv_prom.bsd", "--force"});
     EXPECT_EQ(sim.status, 0) << sim.err;
     EXPECT_EQ(sim.out, "connect zl sim\n");
     for (const char* warning :
          {"--cable does not apply with the sim connection (cable type: not applicable)",
           "--frequency does not apply with the sim connection (cable frequency: not applicable)",
           "--debug-map does not apply with the sim connection (debug address map: not applicable)",
-          "--jtag-device-bsdl does not apply with the sim connection (JTAG chain: not applicable)"})
+          "--jtag-device-bsdl does not apply with the sim connection (JTAG chain: not applicable)",
+          "--force does nothing without --save"})
         EXPECT_TRUE(Contains(sim.err, std::string("rykdbg: warning: ") + warning + "\n")) << sim.err;
 
     // A module for a cable that is no plug-in cable is a warning, not a refusal.

@@ -91,7 +91,17 @@ TEST(Tool, ExitStatusAndReasonOfEachRefusal) {
     };
     const Case cases[] = {
         {{}, 2, "A subcommand is required"},
-        {{"frobnicate"}, 2, "unknown subcommand \"frobnicate\""},
+        {{"frobnicate"}, 2, "rykdbg: unknown subcommand \"frobnicate\"\nRun rykdbg --help"},
+        {{"lsit"}, 2, "rykdbg: unknown subcommand \"lsit\"; did you mean list?\n"},
+        {{"chain", "pasre", "x"}, 2, "rykdbg: unknown subcommand \"pasre\" of chain; did you mean parse?\n"},
+        {{"generate", "zorlin_0", "--frequncy=3"},
+         2,
+         "rykdbg: unknown option \"--frequncy\"; did you mean --frequency?\nRun rykdbg generate --help"},
+        {{"--desing", "d.json", "list"}, 2, "rykdbg: unknown option \"--desing\"; did you mean --design?\n"},
+        {{"list", "--names", "extra"}, 2, "rykdbg: The following argument was not expected: extra\n"},
+        // An empty name is no way to ask for the defaults.
+        {{"--design", "", "validate"}, 2, "rykdbg: --design: \"\" is not a file name"},
+        {{"-C", "", "list"}, 2, "rykdbg: -C: \"\" is not a directory name"},
         {{"generate", "zorlin_0", "--cable", "foo"}, 2, "\"foo\" is not a cable type"},
         {{"generate", "zorlin_0", "--frequency", "12x"}, 2, "\"12x\" is not a frequency"},
         {{"generate", "zorlin_0", "--port", "LPT 1"}, 2, "\"LPT 1\" is not one word"},
@@ -99,12 +109,11 @@ TEST(Tool, ExitStatusAndReasonOfEachRefusal) {
         {{"--design", "/nonexistent/d.json", "list"}, 1, "/nonexistent/d.json: cannot open the design file"},
         {{"show", "nope"},
          1,
-         "rykdbg: nope is not a debuggable processor of built-in zorlin_uart.json (debuggable: zorlin_0)\n"},
+         "rykdbg: built-in zorlin_uart.json has no processor nope (debuggable: zorlin_0)\n"},
         {{"show", "zorlin0"},
          1,
-         "rykdbg: zorlin0 is not a debuggable processor of built-in zorlin_uart.json (debuggable: zorlin_0); "
-         "did "
-         "you mean zorlin_0?\n"},
+         "rykdbg: built-in zorlin_uart.json has no processor zorlin0 (debuggable: zorlin_0); did you mean "
+         "zorlin_0?\n"},
         {{"generate", "zorlin_0", "--frequency", "3G"}, 2, "\"3G\" is not a frequency"},
         {{"generate", "zorlin_0", "--frequency", "4294967296"}, 2, "\"4294967296\" is not a frequency"},
         {{"generate", "zorlin_0", "--frequency", "1.0000005M"}, 2, "is not a frequency"},
@@ -121,6 +130,7 @@ TEST(Tool, ExitStatusAndReasonOfEachRefusal) {
         {{"generate", "zorlin_0", "--ipc-port", "h:70000"}, 2, "\"h:70000\" is not an IPC address"},
         {{"generate", "zorlin_0", "--window", "l2:0x10000"}, 2, "\"l2:0x10000\" is not a debug window"},
         {{"generate", "zorlin_0", "--jtag-device", "prom:256:0x1"}, 2, "is not a JTAG device"},
+        {{"generate", "zorlin_0", "--jtag-device", "prom:0:0x1"}, 2, "is not a JTAG device"},
         {{"generate", "zorlin_0", "--esn",
           "E\x1b"
           "1"},
@@ -146,7 +156,7 @@ TEST(Tool, ExitStatusAndReasonOfEachRefusal) {
          1,
          "cannot write a cable string for the tolvan_svffile cable"},
         {{"addrmap", "zorlin_0"}, 1, "the debug address map does not apply to zorlin_0"},
-        {{"addrmap", "ppc405_0"}, 1, "ppc405_0 is not a debuggable processor"},
+        {{"addrmap", "ppc405_0"}, 1, "built-in zorlin_uart.json has no processor ppc405_0"},
         {{"--design", kPpcDesign, "addrmap", "ppc405_0", "--base", "0x12345"},
          1,
          "Debug Address Map Start Address should be aligned at 64k boundry"},
@@ -207,15 +217,23 @@ TEST(Tool, JsonErrorCarriesTheLibraryCodeTextAndMessages) {
         EXPECT_EQ(run.Json()["messages"][0], "Parameter 'bogus' needs a value.") << Joined(args);
     }
 
-    // Wrong usage is a document too, also where an option lacks its value.
-    for (const Args& args :
-         {Args{"--json", "generate", "zorlin_0", "--stub", "carrier-pigeon"},
-          Args{"--json", "generate", "zorlin_0", "--frequency"}, Args{"--json", "--design"}}) {
+    // Wrong usage is a document too, also where an option lacks its value; it
+    // names the subcommand once the command line has reached a whole one.
+    const std::pair<Args, std::string> usages[] = {
+        {{"--json", "generate", "zorlin_0", "--stub", "carrier-pigeon"}, "generate"},
+        {{"--json", "generate", "zorlin_0", "--frequency"}, "generate"},
+        {{"--json", "chain", "parse"}, "chain parse"},
+        {{"--json", "-C", "/nonexistent-rykdbg-dir", "list"}, "list"},
+        {{"--json", "chain"}, ""},
+        {{"--json", "--design"}, ""},
+    };
+    for (const auto& [args, subcommand] : usages) {
         const ToolRun usage = RunTool(args);
         EXPECT_EQ(usage.status, 2) << Joined(args);
         ASSERT_TRUE(nlohmann::json::accept(usage.out)) << Joined(args) << "\n" << usage.out << usage.err;
         EXPECT_EQ(usage.Json()["error"]["source"], "tool") << Joined(args);
         EXPECT_FALSE(usage.Json()["error"].contains("operation")) << Joined(args);
+        EXPECT_EQ(usage.Json().value("subcommand", ""), subcommand) << Joined(args);
     }
 
     const ToolRun badDesign = RunTool({"--json", "--design", "/nonexistent/d.json", "list"});
@@ -224,7 +242,8 @@ TEST(Tool, JsonErrorCarriesTheLibraryCodeTextAndMessages) {
 }
 
 TEST(Tool, VersionWithJsonIsOneDocument) {
-    for (const Args& args : {Args{"--json", "--version"}, Args{"--version", "--json"}}) {
+    for (const Args& args :
+         {Args{"--json", "--version"}, Args{"--version", "--json"}, Args{"-V", "--json"}}) {
         const ToolRun run = RunTool(args);
         EXPECT_EQ(run.status, 0) << Joined(args);
         ASSERT_TRUE(nlohmann::json::accept(run.out)) << Joined(args) << "\n" << run.out;
@@ -232,6 +251,53 @@ TEST(Tool, VersionWithJsonIsOneDocument) {
         EXPECT_FALSE(run.Json()["version"].get<std::string>().empty()) << Joined(args);
     }
     EXPECT_EQ(RunTool({"--version"}).out.rfind("rykdbg ", 0), 0u);
+    EXPECT_EQ(RunTool({"-V"}).out, RunTool({"--version"}).out);
+}
+
+// A result that cannot be written is a failure, in prose and as a document.
+TEST(Tool, OutputThatCannotBeWrittenFails) {
+    for (const char* json : {"", "--json"}) {
+        const ProgramRun run = RunProgram("/bin/sh", {"-c", "\"$0\" $1 list > /dev/full", ToolPath(), json});
+        EXPECT_EQ(run.status, 1) << json;
+        EXPECT_EQ(run.err, "rykdbg: cannot write the output: No space left on device\n") << json;
+    }
+}
+
+// A processor name longer than a file name may be is refused where a file is
+// written, and is simply without an option file where one is read.
+TEST(Tool, AProcessorNameTooLongForAFileName) {
+    TempWorkDir dir;
+    const std::string name(300, 'p');
+    std::ofstream(dir.path() / "d.json")
+        << R"({"instances":[{"name":")" << name << R"(","type":"zorlin","processor":"zorlin"},
+                           {"name":"dbg","type":"opb_zdm","connectedProcessors":[")"
+        << name << R"("]}]})";
+    struct Case {
+        Args args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"validate"}, 0, ""},
+        {{"show", name}, 0, ""},
+        {{"generate", name, "--save"},
+         1,
+         "rykdbg: etc/jvd_" + name + ".opt was not written: Error Opening File\n"},
+    };
+    for (const Case& c : cases) {
+        for (const bool json : {false, true}) {
+            Args args = {"--design", "d.json"};
+            if (json) args.push_back("--json");
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const ToolRun run = RunTool(args);
+            EXPECT_EQ(run.status, c.status) << c.args[0] << json << "\n" << run.err;
+            if (json) {
+                EXPECT_TRUE(nlohmann::json::accept(run.out)) << c.args[0] << "\n" << run.out;
+            } else {
+                EXPECT_EQ(run.err, c.err) << c.args[0];
+            }
+        }
+    }
 }
 
 TEST(Tool, SavedSettingsComeBackInShow) {
@@ -468,7 +534,13 @@ TEST(Tool, EscapesControlCharactersFromFilesDesignsAndTheCommandLine) {
     const Case cases[] = {
         {{"-C", path, "show", "zorlin_0"}, "  cable port          \\x1b]0;pwned\\x07\n"},
         {{"-C", path, "--design", "d.json", "list"}, "zl\\x1b[31m"},
-        {{"show", "bad\x1b[2Jname"}, "bad\\x1b[2Jname is not a debuggable processor"},
+        {{"show", "bad\x1b[2Jname"}, "has no processor bad\\x1b[2Jname"},
+        // Wrong usage: the word the parser did not expect, and a value a check refused.
+        {{"list",
+          "--nam\x07"
+          "es"},
+         "unknown option \"--nam\\x07es\"; did you mean --names?"},
+        {{"generate", "zorlin_0", "--port", "LPT\x07"}, "\"LPT\\x07\" is not one word"},
         {{"parse", "connect zl zdm -fast\x1b[2J"}, "rykdbg: the library refused the command"},
         {{"parse",
           "connect zl zdm -cable type tolvan_parallel3 port \xc2\x9b"

@@ -77,9 +77,9 @@ TEST_F(Validation, NamedProcessorsOnlyAndEachKindOfTrouble) {
     EXPECT_EQ(results[0]["text"], "the option file holds no command");
     EXPECT_EQ(results[1]["result"], "unreadable");
     EXPECT_FALSE(results[1]["text"].get<std::string>().empty());
-    EXPECT_EQ(results[2]["result"], "not debuggable");
-    EXPECT_EQ(results[2]["text"], "uart_0 is not a debuggable processor of " + kPairDesign +
-                                      " (debuggable: zorlin_main, zorlin_aux)");
+    EXPECT_EQ(results[2]["result"], "not found");  // an instance, but no processor
+    EXPECT_EQ(results[2]["text"],
+              kPairDesign + " has no processor uart_0 (debuggable: zorlin_main, zorlin_aux)");
     EXPECT_EQ(run.Json()["error"]["text"], "2 of 3 processors failed validation");
 }
 
@@ -90,6 +90,32 @@ TEST_F(Validation, AcceptsWhatGenerateSaves) {
     ASSERT_EQ(Run({"generate", "zorlin_aux", "--save"}).status, 0);
     const ToolRun run = Run({"validate"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
+// A processor instance that the library cannot debug is not a name the design lacks.
+TEST(ValidationOfNames, TellsAProcessorThatCannotBeDebuggedFromANameTheDesignLacks) {
+    TempWorkDir dir;
+    std::ofstream(dir.path() / "d.json")
+        << R"({"instances":[{"name":"ppc_lonely","type":"ppc405_kv4","processor":"ppc405"},
+                           {"name":"arm_0","type":"cpx_cortexa9","processor":"cortexa9"}]})";
+    struct Case {
+        std::string name;
+        std::string result;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"ppc_lonely", "not debuggable",
+         "ppc_lonely is not a debuggable processor of d.json (debuggable: arm_0)"},
+        {"arm_1", "not found", "d.json has no processor arm_1 (debuggable: arm_0); did you mean arm_0?"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run =
+            RunTool({"-C", dir.path().string(), "--design", "d.json", "--json", "validate", c.name});
+        EXPECT_EQ(run.status, 1) << c.name;
+        const nlohmann::json result = run.Json()["results"][0];
+        EXPECT_EQ(result["result"], c.result) << c.name;
+        EXPECT_EQ(result["text"], c.text) << c.name;
+    }
 }
 
 // A design without a debuggable processor has nothing to validate, and says so.

@@ -90,8 +90,7 @@ TEST_F(Dialog, SelectsOnlyTheDesignsDebuggableProcessorsByTheirListedNames) {
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, 404) << name;
         const json error = Body(result)["error"];
-        EXPECT_TRUE(Contains(error["text"], " is not a debuggable processor of built-in zorlin_uart.json"))
-            << name;
+        EXPECT_TRUE(Contains(error["text"], "built-in zorlin_uart.json has no processor ")) << name;
         EXPECT_EQ(error["processors"], json({"zorlin_0"})) << name;
     }
     const httplib::Result numbered = ui->Post("api/select", {{"processor", 7}});

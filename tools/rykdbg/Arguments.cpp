@@ -16,7 +16,8 @@ namespace {
 
 using RykDebugDialog::Engine;
 
-// IR lengths as BSDL files state them; the chain keeps them in a signed byte.
+// IR lengths as BSDL files allow them; the chain keeps them in a signed byte.
+constexpr long long kIrLengthMin = 1;
 constexpr long long kIrLengthMax = 255;
 
 bool IsAddress(const std::string& text) {
@@ -26,7 +27,7 @@ bool IsAddress(const std::string& text) {
 
 bool IsIrLength(const std::string& text) {
     long long value = 0;
-    return ReadInteger(text, 0, kIrLengthMax, value);
+    return ReadInteger(text, kIrLengthMin, kIrLengthMax, value);
 }
 
 // A word of the connect command language: no blank, tab or other control character.
@@ -199,11 +200,15 @@ CLI::Validator BscanArgument() {
 
 CLI::Validator JtagDeviceArgument() {
     return Check(IsJtagDevice, "PART:IRLENGTH:IDCODE",
-                 "a JTAG device PART:IRLENGTH:IDCODE (IR length 0 to 255, IDCODE 0x hex or decimal)");
+                 "a JTAG device PART:IRLENGTH:IDCODE (IR length 1 to 255, IDCODE 0x hex or decimal)");
 }
 
 CLI::Validator WordArgument(const std::string& name) {
     return Check(IsWord, name, "one word (the connect command separates words by blanks)");
+}
+
+CLI::Validator PathArgument(const std::string& expected) {
+    return Check([](const std::string& text) { return !text.empty(); }, "", expected);
 }
 
 CLI::Validator RomArgument() { return Check(IsRom, "START:SIZE", "a window START:SIZE (0x hex or decimal)"); }

@@ -37,6 +37,9 @@ CLI::Validator BscanArgument();
 CLI::Validator JtagDeviceArgument();
 // A text without blanks or control characters, as the connect command language needs it.
 CLI::Validator WordArgument(const std::string& name = "WORD");
+// A file or directory name: anything but an empty text, which `expected`
+// says what is asked for instead.
+CLI::Validator PathArgument(const std::string& expected);
 // A window "START:SIZE".
 CLI::Validator RomArgument();
 // An address or "default".

@@ -1,5 +1,7 @@
 #include "DesignEngine.h"
 
+#include <filesystem>
+
 #include "Documents.h"
 #include "NearestName.h"
 #include "Words.h"
@@ -16,6 +18,11 @@ constexpr std::size_t kNamesShown = 10;
 }  // namespace
 
 std::string OptionFileName(const std::string& processor) { return "etc/jvd_" + processor + ".opt"; }
+
+bool OptionFilePresent(const std::string& file) {
+    std::error_code unused;
+    return std::filesystem::exists(std::filesystem::symlink_status(file, unused));
+}
 
 std::string DesignEngine::ErrorText() {
     Port::StringBase text;
@@ -58,7 +65,9 @@ std::string DesignEngine::NotDebuggableText(Session& session, const std::string&
                                             std::string& nearest) const {
     const std::vector<std::string> names = DebuggableNames();
     nearest = NearestName(typed, names);
-    std::string prose = typed + " is not a debuggable processor of " + session.DesignName();
+    std::string prose = IsProcessorInstance(typed)
+                            ? typed + " is not a debuggable processor of " + session.DesignName()
+                            : session.DesignName() + " has no processor " + typed;
     if (names.empty()) {
         prose += ", which has none";
     } else {
@@ -71,6 +80,10 @@ std::string DesignEngine::NotDebuggableText(Session& session, const std::string&
     }
     if (!nearest.empty()) prose += "; did you mean " + nearest + "?";
     return prose;
+}
+
+bool DesignEngine::IsProcessorInstance(const std::string& typed) const {
+    return design_ && !design_->GetProcessorKind(typed.c_str()).IsEmpty();
 }
 
 int DesignEngine::RefuseNotDebuggable(Session& session, const char* operation, const std::string& typed) {

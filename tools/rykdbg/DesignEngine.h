@@ -60,6 +60,9 @@ public:
     // debuggable processor, with the list and the nearest name.
     int RefuseNotDebuggable(Session& session, const char* operation, const std::string& typed);
 
+    // Whether the design has a processor instance named `typed`, debuggable or not.
+    bool IsProcessorInstance(const std::string& typed) const;
+
     // The words of that refusal; `nearest` receives the name suggested, if any.
     std::string NotDebuggableText(Session& session, const std::string& typed, std::string& nearest) const;
 
@@ -94,5 +97,8 @@ private:
 
 // The option file of a processor, relative to the working directory.
 std::string OptionFileName(const std::string& processor);
+
+// Whether anything is at `file`; a name the system cannot look up holds nothing.
+bool OptionFilePresent(const std::string& file);
 
 }  // namespace rykdbg

@@ -1,6 +1,7 @@
 #include <RykDebugDialog/RykDebugDialog.h>
 
 #include <memory>
+#include <sstream>
 
 #include "Arguments.h"
 #include "ChainRecords.h"
@@ -46,6 +47,24 @@ public:
 
 private:
     RykDebugDialog::ProcessorInfoImp record_;
+};
+
+// The help of `chain parse`: its text is every word after it, not an option
+// of the parser, so the help names it by hand.
+class TextHelp : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        std::string usage = CLI::Formatter::make_usage(app, std::move(name));
+        usage.insert(usage.find_last_not_of('\n') + 1, " TEXT...");
+        return usage;
+    }
+    std::string make_positionals(const CLI::App*) const override {
+        std::ostringstream help;
+        help << "\nPositionals:\n";
+        CLI::detail::format_help(help, "TEXT ...", "The cable and JTAG option string: every word after parse",
+                                 get_column_width());
+        return help.str();
+    }
 };
 
 int RunChainParse(Session& session, ChainOptions& options) {
@@ -149,6 +168,7 @@ Command AddChainCommand(CLI::App& parent) {
                             "parse \"-cable type tolvan_parallel3 port LPT1 frequency 200000\" (global "
                             "options go before `chain`: everything after `parse` is the text)");
     o->parse->prefix_command();
+    o->parse->formatter(std::make_shared<TextHelp>());
     o->parse->fallthrough(false);
 
     o->generate = app->add_subcommand("generate", "Write a cable and JTAG option string, and read it back");
@@ -164,8 +184,6 @@ Command AddChainCommand(CLI::App& parent) {
         "at its end, a port beside an ESN)");
 
     return {app, [o](Session& session) {
-                session.out.Data()["subcommand"] =
-                    std::string("chain ") + (o->parse->parsed() ? "parse" : "generate");
                 return o->parse->parsed() ? RunChainParse(session, *o) : RunChainGenerate(session, *o);
             }};
 }

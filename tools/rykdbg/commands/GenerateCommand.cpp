@@ -79,6 +79,7 @@ public:
     Generation(Session& session, const GenerateOptions& options) : session_(session), options_(options) {}
 
     int Run() {
+        if (options_.force && !options_.save) session_.out.Warn("--force does nothing without --save");
         if (const int status = design_.Open(session_)) return status;
         const auto trouble = options_.strict ? DesignEngine::REFUSE_TROUBLE : DesignEngine::WARN_OF_TROUBLE;
         if (const int status = design_.Select(session_, options_.processor, trouble)) return status;

@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <memory>
 
 #include "DesignEngine.h"
@@ -24,7 +23,7 @@ int RunShow(Session& session, const ShowOptions& options) {
     const bool fromFile = !design.Current().lastCommand.IsEmpty();
     session.out.Data()["optionFile"] = {{"path", optionFile}, {"read", fromFile}};
     ShowProcessor(session.out, design.Current());
-    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(optionFile));
+    const bool exists = OptionFilePresent(optionFile);
     session.out.Line(fromFile ? "settings from " + optionFile
                      : exists ? "default settings (" + optionFile + " holds no command)"
                               : "default settings (no " + optionFile + ")");

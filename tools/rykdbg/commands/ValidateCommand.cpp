@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <memory>
 
 #include "DesignEngine.h"
@@ -29,7 +28,7 @@ bool Validate(Session& session, DesignEngine& design, const std::string& typed, 
         const std::string text = design.NotDebuggableText(session, typed, nearest);
         results.push_back({{"processor", typed},
                            {"optionFile", OptionFileName(typed)},
-                           {"result", "not debuggable"},
+                           {"result", design.IsProcessorInstance(typed) ? "not debuggable" : "not found"},
                            {"text", text}});
         out.Line(text);
         return false;
@@ -45,7 +44,7 @@ bool Validate(Session& session, DesignEngine& design, const std::string& typed, 
         return true;
     }
     if (!reading.unread) {
-        const bool exists = std::filesystem::exists(std::filesystem::symlink_status(file));
+        const bool exists = OptionFilePresent(file);
         const std::string said = exists ? "the option file holds no command" : "no option file";
         entry.update({{"result", "missing"}, {"text", said}});
         results.push_back(entry);

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "Arguments.h"
 #include "commands/Commands.h"
 #include "ui/DialogPart.h"
 
@@ -11,8 +12,8 @@ Command AddUiCommand(CLI::App& parent) {
         "ui",
         "Serve the debug-configuration dialog for the design on 127.0.0.1 and print its address (with a "
         "token every request needs); runs until Ctrl-C");
-    app->add_option("--port", options->port, "Port to listen on (default: a free one)")
-        ->check(CLI::Range(0, 65535));
+    Checked(app->add_option("--port", options->port, "Port to listen on (default: a free one)"),
+            IntegerArgument("PORT", 0, 65535));
     app->add_flag("--no-open", options->noOpen, "Only print the address; do not start a browser (xdg-open)");
     return {app, [options](Session& session) { return ui::ServeDialog(session, *options); }};
 }
