@@ -189,7 +189,7 @@ TEST_F(Dialog, EachChangeSaysWhatBecameOfIt) {
          "zorlin_0",
          {{{"key", "jtagChain"}, {"value", {prom, {{"partName", "p"}, {"irLength", "x"}, {"idcode", "1"}}}}}},
          "tool",
-         "device 2: \"p:x:1\" is not a JTAG device PART:IRLENGTH:IDCODE (IR length 0 to 255, IDCODE 0x hex "
+         "device 2: \"p:x:1\" is not a JTAG device PART:IRLENGTH:IDCODE (IR length 1 to 255, IDCODE 0x hex "
          "or "
          "decimal)",
          "",
