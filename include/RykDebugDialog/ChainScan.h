@@ -27,14 +27,9 @@ public:
     virtual bool ShiftDr(const std::vector<bool>& tdi, std::vector<bool>& tdo) = 0;
     // The same through the instruction registers.
     virtual bool ShiftIr(const std::vector<bool>& tdi, std::vector<bool>& tdo) = 0;
-    // The chain's total IR length in bits. The default shifts ones through the
-    // instruction registers after capture (ShiftIr) and counts them; an
-    // adapter that cannot read TDO in Shift-IR overrides it.
-    virtual bool TotalIrLength(unsigned& length);
 
     const Port::StringBase& Error() const { return error_; }
 
-protected:
     // Sets the reason and returns false, for `return Fail("...")`.
     bool Fail(const Port::StringBase& reason);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Port/StringBase.h>
+#include <RykDebugDialog/BsdlLibrary.h>
 #include <RykDebugDialog/ChainScan.h>
 #include <RykDebugDialog/Export.h>
 
@@ -22,13 +23,14 @@ struct TransportTimeouts {
 RYKDBG_API std::unique_ptr<JtagShifter> MakeRemoteBitbangShifter(const Port::StringBase& host, int port,
                                                                  TransportTimeouts timeouts = {});
 
-// A shifter that has a running OpenOCD do the work through its Tcl RPC server
-// (commands ended by 0x1a, port 6666 by default): it resets the chain with
-// jtag_reset, reads the data registers raw with drscan on its first TAP, and
-// takes the total IR length from the IR lengths OpenOCD checked when it
-// examined the chain (OpenOCD cannot read TDO in Shift-IR).
-RYKDBG_API std::unique_ptr<JtagShifter> MakeOpenOcdShifter(const Port::StringBase& host, int port,
-                                                           TransportTimeouts timeouts = {});
+// The chain as a running OpenOCD examined it, asked through its Tcl RPC
+// server (commands ended by 0x1a, port 6666 by default), with any adapter it
+// drives: the IDCODEs and BYPASS devices its scan_chain lists, in its order,
+// and the sum of its TAPs' IR lengths as the total. Named from `library` as
+// ScanJtagChain names them. OpenOCD examines the chain when it starts (and on
+// `jtag arp_init`); the chain is not reset for this.
+RYKDBG_API ChainScan ScanJtagChainThroughOpenOcd(const Port::StringBase& host, int port,
+                                                 TransportTimeouts timeouts, const BsdlLibrary& library);
 
 // A TAP as OpenOCD's scan_chain lists it.
 struct RYKDBG_API OpenOcdTap {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "chainscan/ChainNaming.h"
+
 namespace RykDebugDialog {
 
 namespace {
@@ -87,6 +89,32 @@ bool ReadDevices(JtagShifter& shifter, ChainScan& scan) {
     return true;
 }
 
+// The chain's total IR length: ones shifted through the instruction registers
+// after capture, one 0, ones. The 0 comes back after the captured bits, where
+// the total says, and the registers end in BYPASS.
+bool ReadTotalIrLength(JtagShifter& shifter, ChainScan& scan) {
+    std::vector<bool> tdi(2 * kMostChainBits + 1, true);
+    tdi[kMostChainBits] = false;
+    std::vector<bool> tdo;
+    if (!shifter.ShiftIr(tdi, tdo)) {
+        scan.error = shifter.Error();
+        return false;
+    }
+    if (tdo.size() != tdi.size()) {
+        scan.error = "the adapter returned fewer bits than it shifted";
+        return false;
+    }
+    const auto zero = std::find(tdo.begin() + kMostChainBits, tdo.end(), false);
+    const auto bits = static_cast<unsigned>(zero - tdo.begin()) - kMostChainBits;
+    // Every instruction register captures ...01, so a chain begins with 1, 0.
+    if (zero == tdo.end() || bits < 2 || !tdo[0] || tdo[1]) {
+        scan.error = BrokenChain(tdo, "instruction registers");
+        return false;
+    }
+    scan.totalIrLength = bits;
+    return true;
+}
+
 void NameDevices(const BsdlLibrary& library, ChainScan& scan) {
     for (DetectedDevice& device : scan.devices) {
         if (!device.hasIdcode) continue;
@@ -139,28 +167,17 @@ void PlaceIrLengths(ChainScan& scan) {
 
 }  // namespace
 
+void NameChain(const BsdlLibrary& library, ChainScan& scan) {
+    NameDevices(library, scan);
+    PlaceIrLengths(scan);
+    scan.detected = true;
+}
+
 JtagShifter::~JtagShifter() = default;
 
 bool JtagShifter::Fail(const Port::StringBase& reason) {
     error_ = reason;
     return false;
-}
-
-bool JtagShifter::TotalIrLength(unsigned& length) {
-    // Ones, one 0, ones: after the captured bits the 0 comes back where the
-    // total length says, and the instruction registers end in BYPASS.
-    std::vector<bool> tdi(2 * kMostChainBits + 1, true);
-    tdi[kMostChainBits] = false;
-    std::vector<bool> tdo;
-    if (!ShiftIr(tdi, tdo)) return false;
-    if (tdo.size() != tdi.size()) return Fail("the adapter returned fewer bits than it shifted");
-    const auto zero = std::find(tdo.begin() + kMostChainBits, tdo.end(), false);
-    const auto bits = static_cast<unsigned>(zero - tdo.begin()) - kMostChainBits;
-    // Every instruction register captures ...01, so a chain begins with 1, 0.
-    if (zero == tdo.end() || bits < 2 || !tdo[0] || tdo[1])
-        return Fail(BrokenChain(tdo, "instruction registers"));
-    length = bits;
-    return true;
 }
 
 bool ChainScan::Complete() const {
@@ -174,8 +191,7 @@ ChainScan ScanJtagChain(JtagShifter& shifter, const BsdlLibrary& library) {
         scan.devices.clear();
         return scan;
     }
-    if (!shifter.TotalIrLength(scan.totalIrLength)) {
-        scan.error = shifter.Error();
+    if (!ReadTotalIrLength(shifter, scan)) {
         scan.devices.clear();
         return scan;
     }
@@ -191,9 +207,7 @@ ChainScan ScanJtagChain(JtagShifter& shifter, const BsdlLibrary& library) {
         scan.devices.clear();
         return scan;
     }
-    NameDevices(library, scan);
-    PlaceIrLengths(scan);
-    scan.detected = true;
+    NameChain(library, scan);
     return scan;
 }
 

@@ -3,9 +3,6 @@
 #include <RykDebugDialog/ChainScan.h>
 #include <RykDebugDialog/ChainTransports.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -218,19 +215,6 @@ TEST_F(ChainDetection, LeavesTheChainResetSoAnotherScanOnTheSameConnectionAgrees
     EXPECT_EQ(server.Connections(), 1u);
 }
 
-// A port on which nobody listens.
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 TEST(ChainDetectionFaults, ABrokenChainOrServerIsAnErrorWithItsReason) {
     using chainsim::Fault;
     struct Case {
@@ -265,7 +249,7 @@ TEST(ChainDetectionFaults, ABrokenChainOrServerIsAnErrorWithItsReason) {
         EXPECT_FALSE(shifter->ShiftDr({true}, tdo));
         EXPECT_STREQ(shifter->Error().GetString(), scan.error.GetString());
     }
-    const int port = ClosedPort();
+    const int port = chainsim::UnusedLoopbackPort();
     const auto shifter = MakeRemoteBitbangShifter("127.0.0.1", port, {2000, 300});
     const ChainScan scan = ScanJtagChain(*shifter, empty);
     EXPECT_FALSE(scan.detected);

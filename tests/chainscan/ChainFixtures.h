@@ -1,7 +1,10 @@
 #pragma once
 
 #include <RykDebugDialog/BsdlLibrary.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +26,20 @@ inline std::string IdcodeBits(unsigned value) {
     std::string bits;
     for (int i = 31; i >= 0; --i) bits += ((value >> i) & 1) != 0 ? '1' : '0';
     return bits;
+}
+
+// A loopback port on which nobody listens (until somebody takes it).
+inline int UnusedLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("no loopback port");
+    ::close(fd);
+    return ntohs(address.sin_port);
 }
 
 // A directory of BSDL files that lives as long as the object.

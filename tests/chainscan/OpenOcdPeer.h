@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace chainsim {
+
+// Debian's openocd, run for a test with the remote_bitbang adapter against a
+// simulator's port and its Tcl server on a free loopback port; nothing else
+// is served. Every wait is bounded, and the process is killed at the end.
+class OpenOcdPeer {
+public:
+    // The program, or empty when it is not installed.
+    static std::string Program();
+
+    explicit OpenOcdPeer(int remoteBitbangPort);
+    ~OpenOcdPeer();
+    OpenOcdPeer(const OpenOcdPeer&) = delete;
+    OpenOcdPeer& operator=(const OpenOcdPeer&) = delete;
+
+    // False, with Log() saying why, when it did not come up.
+    bool Started() const { return started_; }
+    int TclPort() const { return tclPort_; }
+    std::string Log() const;
+
+private:
+    int pid_ = -1;
+    int tclPort_ = 0;
+    bool started_ = false;
+    std::string log_;
+};
+
+}  // namespace chainsim
