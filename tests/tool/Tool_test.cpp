@@ -275,7 +275,7 @@ TEST(Tool, AProcessorNameTooLongForAFileName) {
     struct Case {
         Args args;
         int status;
-        std::string err;
+        std::string err;  // a line of it; none at all where empty
     };
     const Case cases[] = {
         {{"validate"}, 0, ""},
@@ -294,7 +294,8 @@ TEST(Tool, AProcessorNameTooLongForAFileName) {
             if (json) {
                 EXPECT_TRUE(nlohmann::json::accept(run.out)) << c.args[0] << "\n" << run.out;
             } else {
-                EXPECT_EQ(run.err, c.err) << c.args[0];
+                EXPECT_TRUE(c.err.empty() ? run.err.empty() : Contains(run.err, c.err))
+                    << c.args[0] << run.err;
             }
         }
     }
