@@ -1,5 +1,7 @@
 // Loading a design file of 100,000 instances, against a bare JSON parse of the
-// same file, and the peak memory that loading takes per byte of the file.
+// same file (and a simdjson parse, where it is built in), its allocations per
+// instance, and the peak memory that loading takes per byte of the file, also
+// for one instance with 100,000 ranges and one with 100,000 parameters.
 
 #include <RykHwDb/DesignFile.h>
 #include <benchmark/benchmark.h>
@@ -15,6 +17,11 @@
 #include <string>
 
 #include "AllIterations.h"
+#include "AllocationCounter.h"
+
+#ifdef RYKDBG_BENCH_SIMDJSON
+#include <simdjson.h>
+#endif
 
 namespace {
 
@@ -61,11 +68,37 @@ std::string DesignText(int instances) {
     return text;
 }
 
-// The generated design as a file, written once and removed at exit.
+// One processor with `count` address ranges, or `count` parameters.
+std::string OneLargeInstance(int count, bool ranges) {
+    std::string text =
+        "{ \"instances\": [\n  { \"name\": \"cpu\", \"type\": \"zorlin\", \"processor\": \"zorlin\", ";
+    text += ranges ? "\"addressRanges\": [" : "\"parameters\": {";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        if (i != 0) text += ",";
+        text += ranges
+                    ? "\n    { \"base\": \"" + Hex(0x10000u * static_cast<unsigned>(i)) + "\", \"high\": \"" +
+                          Hex(0x10000u * static_cast<unsigned>(i) + 0xFFFFu) + "\", \"owner\": \"ram\" }"
+                    : "\n    \"C_PARAMETER_" + n + "\": \"" + Hex(static_cast<unsigned>(i)) + "\"";
+    }
+    text += ranges ? " ] },\n" : " } },\n";
+    return text + "  { \"name\": \"ram\", \"type\": \"bram_block\" } ] }\n";
+}
+
+// A generated design as a file, written once and removed at exit.
 class DesignFile {
 public:
+    // The design of kInstances instances.
     static const DesignFile& Get() {
-        static const DesignFile file;
+        static const DesignFile file(DesignText(kInstances));
+        return file;
+    }
+    static const DesignFile& ManyRanges() {
+        static const DesignFile file(OneLargeInstance(100000, true));
+        return file;
+    }
+    static const DesignFile& ManyParameters() {
+        static const DesignFile file(OneLargeInstance(100000, false));
         return file;
     }
     const std::string& Path() const { return path_; }
@@ -74,12 +107,11 @@ public:
     ~DesignFile() { std::remove(path_.c_str()); }
 
 private:
-    DesignFile() {
+    explicit DesignFile(const std::string& text) {
         char name[] = "/tmp/rykdbg_bench_design_XXXXXX";
         const int fd = ::mkstemp(name);
         if (fd >= 0) ::close(fd);
         path_ = name;
-        const std::string text = DesignText(kInstances);
         std::ofstream(path_, std::ios::binary) << text;
         size_ = text.size();
     }
@@ -102,6 +134,29 @@ __attribute__((noinline)) std::size_t MeasuredBareJsonParse(const std::string& p
     return nlohmann::json::parse(content.str()).size();
 }
 
+#ifdef RYKDBG_BENCH_SIMDJSON
+// The file read and parsed into simdjson's document; its number of instances.
+__attribute__((noinline)) std::size_t MeasuredSimdjsonParse(const std::string& path) {
+    static simdjson::dom::parser parser;
+    simdjson::padded_string text;
+    if (simdjson::padded_string::load(path).get(text) != simdjson::SUCCESS) return 0;
+    simdjson::dom::array instances;
+    if (parser.parse(text)["instances"].get_array().get(instances) != simdjson::SUCCESS) return 0;
+    return instances.size();
+}
+
+void BM_DesignSimdjsonParse(benchmark::State& state) {
+    const DesignFile& file = DesignFile::Get();
+    for (auto _ : state) {
+        if (MeasuredSimdjsonParse(file.Path()) != kInstances)
+            state.SkipWithError("simdjson refused the design");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.Size()));
+    ReportAllIterations(state, "BM_DesignSimdjsonParse");
+}
+BENCHMARK(BM_DesignSimdjsonParse)->Unit(benchmark::kMillisecond);
+#endif
+
 void BM_DesignLoad(benchmark::State& state) {
     const DesignFile& file = DesignFile::Get();
     for (auto _ : state) {
@@ -109,6 +164,10 @@ void BM_DesignLoad(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.Size()));
     ReportAllIterations(state, "BM_DesignLoad");
+    // Outside the measured steps, whose instructions count per iteration.
+    const AllocationsDuring loading;
+    RykHwDb::LoadDesignFile(file.Path());
+    state.counters["allocations_per_instance"] = static_cast<double>(loading.Count()) / kInstances;
 }
 
 void BM_DesignBareJsonParse(benchmark::State& state) {
@@ -155,8 +214,7 @@ long LoadPeakGrowthKiB(const std::string& path) {
     return growth;
 }
 
-void BM_DesignLoadPeakMemory(benchmark::State& state) {
-    const DesignFile& file = DesignFile::Get();
+void PeakMemory(benchmark::State& state, const DesignFile& file) {
     long growth = -1;
     for (auto _ : state) growth = LoadPeakGrowthKiB(file.Path());
     if (growth < 0) {
@@ -169,8 +227,14 @@ void BM_DesignLoadPeakMemory(benchmark::State& state) {
         static_cast<double>(growth) * 1024.0 / static_cast<double>(file.Size());
 }
 
+void BM_DesignLoadPeakMemory(benchmark::State& state) { PeakMemory(state, DesignFile::Get()); }
+void BM_ManyRangesPeakMemory(benchmark::State& state) { PeakMemory(state, DesignFile::ManyRanges()); }
+void BM_ManyParametersPeakMemory(benchmark::State& state) { PeakMemory(state, DesignFile::ManyParameters()); }
+
 BENCHMARK(BM_DesignLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesignBareJsonParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesignLoadPeakMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyRangesPeakMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyParametersPeakMemory)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -73,6 +73,8 @@ def measure(term):
             return None
         value, bench_result = instructions[name]
     else:
+        if name not in results:  # a benchmark not built here (simdjson missing)
+            return None
         bench_result = results[name]
         value = float(bench_result[metric])
     return value / float(bench_result[per]) if per else value
@@ -86,7 +88,7 @@ missed = 0
 for label, goal, numerator, denominator in rows:
     a, b = measure(numerator), measure(denominator)
     if a is None or b is None:
-        print(f"{label:48} {'(valgrind)':>12}   goal {goal}")
+        print(f"{label:48} {'(not run)':>12}   goal {goal}")
         continue
     value = a / b
     verdict = "" if goal == "-" else ("  ok" if meets(value, goal) else "  MISSED")

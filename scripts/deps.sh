@@ -4,7 +4,8 @@
 #   Always: the build tools and libraries, and openocd, which the JTAG chain
 #   detection tests run against the chain simulator.
 #   --fuzz adds clang and its fuzzing runtime; --bench adds valgrind, which
-#   bench/ratios.sh counts instructions with; --ui adds Chromium, ChromeDriver
+#   bench/ratios.sh counts instructions with, and simdjson, which the design
+#   load is measured beside; --ui adds Chromium, ChromeDriver
 #   and Selenium for the dialog's browser tests.
 set -euo pipefail
 
@@ -13,7 +14,7 @@ packages=(cmake ninja-build g++ make pkg-config libboost-dev libgtest-dev libgmo
 for option in "$@"; do
   case $option in
     --fuzz) packages+=(clang libclang-rt-dev) ;;
-    --bench) packages+=(valgrind) ;;
+    --bench) packages+=(valgrind libsimdjson-dev) ;;
     --ui) packages+=(chromium chromium-driver python3-selenium) ;;
   esac
 done

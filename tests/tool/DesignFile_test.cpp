@@ -302,4 +302,74 @@ TEST(DesignFile, BoundsTheLengthOfEveryTextNamingItsField) {
     }
 }
 
+// Faults that follow well-formed parts of the same instance, in the many
+// places an instance can hold them: each is named as if nothing before it
+// had been read differently.
+TEST(DesignFile, NamesAFaultAfterWellFormedPartsOfTheInstance) {
+    std::string manyParameters;
+    for (int i = 0; i < 20; ++i)
+        manyParameters += "\"C_P" + std::to_string(i) + "\":\"" + std::to_string(i) + "\",";
+    const auto processor = [](const std::string& members) {
+        return R"({"instances":[{"name":"ram","type":"bram_block"},{"type":"zorlin","name":"cpu",)"
+               R"("processor":"zorlin",)" +
+               members + "}]}";
+    };
+    const std::string ranges =
+        R"("addressRanges":[{"base":"0x0","high":255,"owner":"ram"},{"high":"0x1FF","base":256,"owner":"ram"},)";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {processor(ranges + R"({"base":"0x300","high":"0x2FF","owner":"ram"}])"),
+         "d.json: instances[1].addressRanges[2].high: high address 0x000002FF is below base address "
+         "0x00000300"},
+        {processor(ranges + R"({"base":"0x300","owner":"ram"}])"),
+         "d.json: instances[1].addressRanges[2]: missing key \"high\""},
+        {processor(ranges + R"({"base":"0x300","high":1.5,"owner":"ram"}])"),
+         "d.json: instances[1].addressRanges[2].high: must be a number or a number text, not a fractional "
+         "number"},
+        {processor(ranges + R"({"base":"0x300","base":"0x301","owner":"ram"}])"),
+         "d.json: instances[1].addressRanges[2].base: the key appears twice"},
+        {processor(R"("parameters":{)" + manyParameters + R"("C_P15":"again"})"),
+         "d.json: instances[1].parameters.C_P15: the key appears twice"},
+        {processor(R"("parameters":{)" + manyParameters + R"("c_p15":"again"})"),
+         "d.json: instances[1].parameters.c_p15: parameter name \"c_p15\" differs from \"C_P15\" only in "
+         "letter case"},
+        {processor(R"("parameters":{)" + manyParameters + R"("C_Q":-1})"),
+         "d.json: instances[1].parameters.C_Q: must not be negative"},
+        {processor(R"("peripherals":["ram","ram",7])"),
+         "d.json: instances[1].peripherals[2]: must be a text, not a number"},
+        {processor(R"("peripherals":["ram"],"peripherals":[])"),
+         "d.json: instances[1].peripherals: the key appears twice"},
+        {processor(R"("peripherals":["ram"],"extra":{"a":[1]})"), "d.json: instances[1].extra: unknown key"},
+        {R"({"instances":[{"name":"io","type":"gpio","parameters":{"C_A":"1"},"peripherals":["io"]}]})",
+         "d.json: instances[0].peripherals: only a processor instance (one with \"processor\") has this"},
+        {R"({"instances":[{"name":"io","parameters":{"C_A":"1"}}]})",
+         "d.json: instances[0]: missing key \"type\""},
+        {R"({"instances":[{"name":"io","type":"gpio"},{"name":"IO","type":"gpio"}]})",
+         "d.json: instances[1].name: instance name \"IO\" differs from \"io\" (instances[0]) only in letter "
+         "case"},
+    };
+    for (const Case& c : cases) {
+        const RykHwDb::DesignLoadResult result = LoadDesignText(c.text, "d.json");
+        EXPECT_FALSE(result.design) << c.text;
+        EXPECT_EQ(result.error, c.error);
+    }
+    // The same parts without the faults load, with every value in place.
+    const RykHwDb::DesignLoadResult loaded =
+        LoadDesignText(processor(ranges + R"({"base":"0x300","high":"0x3FF","owner":"ram"}],"parameters":{)" +
+                                 manyParameters + R"("C_N":7})"),
+                       "d.json");
+    ASSERT_TRUE(loaded.design) << loaded.error;
+    unsigned a = 0, b = 0, c = 0;
+    const auto read = loaded.design->GetProcessorAddressRanges("cpu", a, b, c);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[1]->GetBaseAddr(), 0x100u);
+    EXPECT_EQ(read[1]->GetHighAddr(), 0x1FFu);
+    EXPECT_STREQ(loaded.design->GetParameterValue("cpu", "c_p19").GetString(), "19");
+    EXPECT_STREQ(loaded.design->GetParameterValue("cpu", "C_N").GetString(), "7");
+    EXPECT_STREQ(loaded.design->GetParameterValue("cpu", "C_P20").GetString(), "");
+}
+
 }  // namespace

@@ -27,7 +27,8 @@ class FileBlocks {
 public:
     explicit FileBlocks(int fd) : fd_(fd), block_(kBlockBytes) {}
 
-    // An input iterator over the bytes; the default one is the end.
+    // An input iterator over the bytes; the default one is the end. The
+    // iterators that the parser copies share the blocks' place through it.
     class Iterator {
     public:
         using iterator_category = std::input_iterator_tag;
@@ -39,22 +40,24 @@ public:
         Iterator() = default;
         explicit Iterator(FileBlocks& blocks) : blocks_(&blocks) {}
 
-        const char& operator*() const { return blocks_->block_[blocks_->at_]; }
+        const char& operator*() const { return *blocks_->at_; }
         Iterator& operator++() {
             ++blocks_->at_;
             return *this;
         }
         bool operator==(const Iterator& other) const { return AtEnd() == other.AtEnd(); }
-        bool operator!=(const Iterator& other) const { return !(*this == other); }
+        bool operator!=(const Iterator& other) const { return AtEnd() != other.AtEnd(); }
 
     private:
-        bool AtEnd() const { return blocks_ == nullptr || !blocks_->HasByte(); }
+        bool AtEnd() const {
+            return blocks_ == nullptr || (blocks_->at_ == blocks_->end_ && !blocks_->Refill());
+        }
         FileBlocks* blocks_ = nullptr;
     };
 
     // Reads from the start again.
     bool Rewind() {
-        at_ = size_ = 0;
+        at_ = end_ = nullptr;
         total_ = 0;
         ended_ = false;
         return ::lseek(fd_, 0, SEEK_SET) == 0;
@@ -66,10 +69,9 @@ public:
 private:
     static constexpr std::size_t kBlockBytes = 64 * 1024;
 
-    bool HasByte() {
-        if (at_ < size_) return true;
+    // The next block; false at the end of the bytes.
+    bool Refill() {
         if (ended_) return false;
-        at_ = size_ = 0;
         ssize_t got = 0;
         do {
             got = ::read(fd_, block_.data(), block_.size());
@@ -80,15 +82,16 @@ private:
             ended_ = true;
             return false;
         }
-        size_ = static_cast<std::size_t>(got);
-        total_ += size_;
+        total_ += static_cast<std::size_t>(got);
+        at_ = block_.data();
+        end_ = at_ + got;
         return true;
     }
 
     int fd_;
     std::vector<char> block_;
-    std::size_t at_ = 0;
-    std::size_t size_ = 0;
+    const char* at_ = nullptr;
+    const char* end_ = nullptr;
     std::size_t total_ = 0;
     bool ended_ = false;
 };

@@ -6,6 +6,8 @@
 #include <RykHwDb/LetterCase.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <unordered_map>
 #include <utility>
 
 namespace RykHwDb {
@@ -57,7 +59,7 @@ std::string DesignReader::NextValuePath() const {
                                  : FieldPath(top.path, top.node->size()).Text();
 }
 
-bool DesignReader::key(string_t& name) {
+bool DesignReader::GeneralKey(string_t& name) {
     if (!Fits(name, true)) return false;
     Frame& top = frames_.back();
     if (top.kind == FrameKind::Design) {
@@ -107,12 +109,14 @@ bool DesignReader::Value(Json&& value) {
     return true;
 }
 
-bool DesignReader::Open(Json&& container) {
+bool DesignReader::Open(bool isObject) {
+    // Made only where it is held: an instance read in its plain form needs none.
+    const auto container = [isObject] { return isObject ? Json::object() : Json::array(); };
     if (frames_.empty()) {
-        if (container.is_object()) {
+        if (isObject) {
             frames_.push_back({FrameKind::Design, root_});
         } else {
-            captured_ = std::move(container);
+            captured_ = container();
             frames_.push_back({FrameKind::Captured, root_, &captured_});
         }
         return true;
@@ -122,17 +126,25 @@ bool DesignReader::Open(Json&& container) {
     switch (top.kind) {
         case FrameKind::Design: {
             const FieldPath path(top.path, designKey_);
-            if (designKey_ == "instances" && container.is_array()) {
+            if (designKey_ == "instances" && !isObject) {
                 hasInstances_ = true;
                 frames_.push_back({FrameKind::InstanceList, path});
             } else {
-                captured_ = std::move(container);
+                captured_ = container();
                 frames_.push_back({FrameKind::Captured, path, &captured_});
             }
             return true;
         }
         case FrameKind::InstanceList:
-            captured_ = std::move(container);
+            if (isObject && !instanceFault_.IsSet()) {
+                spec_.Clear();
+                members_ = 0;
+                for (std::string& block : texts_) block.clear();
+                textBlock_ = 0;
+                plain_ = PlainState::Instance;
+                return true;
+            }
+            captured_ = container();
             frames_.push_back({FrameKind::Captured, FieldPath(top.path, top.count), &captured_});
             return true;
         case FrameKind::Captured:
@@ -141,7 +153,7 @@ bool DesignReader::Open(Json&& container) {
     // Only captured containers nest deeper than the design and its list.
     const std::size_t index = top.node->is_array() ? top.node->size() : 0;
     const std::string* key = nullptr;
-    Json& placed = Place(top, std::move(container), key);
+    Json& placed = Place(top, container(), key);
     const FieldPath path = key != nullptr ? FieldPath(top.path, *key) : FieldPath(top.path, index);
     if (frames_.size() >= kMaxDepth) {
         textFault = {path.Text(), "nested more than " + std::to_string(kMaxDepth) + " levels deep"};
@@ -195,42 +207,326 @@ void DesignReader::TakeInstance(const Json& value, const FieldPath& path) {
 // Every lookup ignores letter case, so names that differ only in it are
 // refused like names given twice.
 void DesignReader::AddInstance(const InstanceSpec& spec, const FieldPath& path) {
-    const Port::StringBase name(spec.name->c_str());
-    std::size_t earlier = 0;
-    Port::StringBase earlierName;
-    if (design_.FindInstanceIgnoringCase(name, earlier, earlierName)) {
-        const std::string also = InstancePlace(earlier);
+    std::size_t position = 0;
+    if (!design_.AddNewInstance(spec.name, spec.type, spec.kind, position)) {
+        const std::string earlierName(design_.InstanceNameAt(position));
+        const std::string also = InstancePlace(position);
+        const std::string name(spec.name);
         instanceFault_.path = FieldPath(path, "name").Text();
-        instanceFault_.problem =
-            earlierName == name ? "duplicate instance name " + Quoted(*spec.name) + " (also " + also + ")"
-                                : "instance name " + Quoted(*spec.name) + " differs from " +
-                                      Quoted(earlierName.GetString()) + " (" + also + ") only in letter case";
+        instanceFault_.problem = earlierName == name
+                                     ? "duplicate instance name " + Quoted(name) + " (also " + also + ")"
+                                     : "instance name " + Quoted(name) + " differs from " +
+                                           Quoted(earlierName) + " (" + also + ") only in letter case";
         return;
     }
-
-    design_.AddInstance(name, spec.type->c_str());
-    if (spec.kind != nullptr) design_.SetProcessorKind(name, spec.kind->c_str());
-    for (auto parameter = spec.parameters.begin(); parameter != spec.parameters.end(); ++parameter) {
-        const std::string& parameterName = *parameter->name;
-        if (design_.HasParameter(name, parameterName.c_str())) {
-            const auto sameName = std::find_if(spec.parameters.begin(), parameter, [&](const auto& other) {
-                return EqualIgnoringCase(*other.name, parameterName);
-            });
-            const FieldPath parameters(path, "parameters");
-            instanceFault_.path = FieldPath(parameters, parameterName).Text();
-            instanceFault_.problem = "parameter name " + Quoted(parameterName) + " differs from " +
-                                     Quoted(*sameName->name) + " only in letter case";
+    char number[16];
+    for (const InstanceSpec::Parameter& parameter : spec.parameters) {
+        std::string_view value = parameter.text;
+        if (!parameter.isText) {
+            const int length = std::snprintf(number, sizeof number, "%u", parameter.number);
+            value = std::string_view(number, static_cast<std::size_t>(length));
+        }
+        if (!design_.AddNewParameter(position, parameter.name, value)) {
+            ReportParameterCase(spec, path);
             return;
         }
-        const std::string value =
-            parameter->text != nullptr ? *parameter->text : std::to_string(parameter->number);
-        design_.SetParameter(name, parameterName.c_str(), value.c_str());
     }
-    for (const std::string* peripheral : spec.peripherals) design_.AddPeripheral(name, peripheral->c_str());
-    for (const std::string* processor : spec.connectedProcessors)
-        design_.AddConnectedProcessor(name, processor->c_str());
+    for (const std::string_view peripheral : spec.peripherals) design_.AddPeripheralAt(position, peripheral);
+    for (const std::string_view processor : spec.connectedProcessors)
+        design_.AddConnectedProcessorAt(position, processor);
     for (const InstanceSpec::Range& range : spec.addressRanges)
-        design_.AddAddressRange(name, range.base, range.high, range.owner->c_str());
+        design_.AddAddressRangeAt(position, range.base, range.high, range.owner);
+}
+
+// Names that differ only in letter case, the first in key order and the first
+// before it that it equals.
+void DesignReader::ReportParameterCase(const InstanceSpec& spec, const FieldPath& path) {
+    std::vector<std::string_view> names;
+    names.reserve(spec.parameters.size());
+    for (const InstanceSpec::Parameter& parameter : spec.parameters) names.push_back(parameter.name);
+    std::sort(names.begin(), names.end());
+    std::unordered_map<std::string_view, std::string_view, HashIgnoringCaseFn, EqualIgnoringCaseFn> first;
+    for (const std::string_view name : names) {
+        const auto [earlier, isNew] = first.emplace(name, name);
+        if (isNew) continue;
+        const FieldPath parameters(path, "parameters");
+        instanceFault_.path = FieldPath(parameters, name).Text();
+        instanceFault_.problem = "parameter name " + Quoted(std::string(name)) + " differs from " +
+                                 Quoted(std::string(earlier->second)) + " only in letter case";
+        return;
+    }
+}
+
+std::string_view DesignReader::Keep(const std::string& text) {
+    constexpr std::size_t kBlockBytes = 64 * 1024;
+    while (textBlock_ < texts_.size() &&
+           texts_[textBlock_].capacity() - texts_[textBlock_].size() < text.size())
+        ++textBlock_;
+    if (textBlock_ == texts_.size()) {
+        texts_.emplace_back();
+        texts_.back().reserve(std::max(kBlockBytes, text.size()));
+    }
+    // Within its capacity a block never moves, so earlier views stay valid.
+    std::string& block = texts_[textBlock_];
+    const std::size_t at = block.size();
+    block.append(text);
+    return std::string_view(block).substr(at, text.size());
+}
+
+namespace {
+
+constexpr std::string_view kMemberKeys[] = {
+    "name", "type", "processor", "peripherals", "connectedProcessors", "parameters", "addressRanges"};
+constexpr std::string_view kRangeKeys[] = {"base", "high", "owner"};
+// The parameters of an instance are looked through for a key given twice
+// while they are few; past that they are found by a hash.
+constexpr std::size_t kParametersLookedThrough = 8;
+
+bool PlainName(const std::string& text) {
+    return !text.empty() && text.size() <= kDesignTextByteLimit && text.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+bool DesignReader::PlainKey(const std::string& name) {
+    if (plain_ == PlainState::Instance) {
+        for (unsigned i = 0; i < std::size(kMemberKeys); ++i) {
+            if (name != kMemberKeys[i]) continue;
+            const unsigned bit = 1u << i;
+            if ((members_ & bit) != 0) return false;
+            member_ = bit;
+            if (bit & (kName | kType | kProcessor)) {
+                plain_ = PlainState::Text;
+            } else if (bit & (kPeripherals | kConnected)) {
+                plain_ = PlainState::NamesStart;
+            } else if (bit == kParameters) {
+                plain_ = PlainState::ParametersStart;
+            } else {
+                plain_ = PlainState::RangesStart;
+            }
+            return true;
+        }
+        return false;
+    }
+    if (plain_ == PlainState::Parameters) {
+        if (!PlainName(name)) return false;
+        // A key given twice goes the general way, which refuses it.
+        if (spec_.parameters.size() < kParametersLookedThrough) {
+            for (const InstanceSpec::Parameter& parameter : spec_.parameters) {
+                if (parameter.name == name) return false;
+            }
+        } else {
+            if (spec_.parameters.size() == kParametersLookedThrough) {
+                parameterNames_.clear();
+                for (const InstanceSpec::Parameter& parameter : spec_.parameters)
+                    parameterNames_.insert(parameter.name);
+            }
+            if (parameterNames_.count(name) != 0) return false;
+        }
+        parameterName_ = Keep(name);
+        if (spec_.parameters.size() >= kParametersLookedThrough) parameterNames_.insert(parameterName_);
+        plain_ = PlainState::ParameterValue;
+        return true;
+    }
+    if (plain_ == PlainState::Range) {
+        for (unsigned i = 0; i < std::size(kRangeKeys); ++i) {
+            if (name != kRangeKeys[i] || (range_.seen & (1u << i)) != 0) continue;
+            rangeMember_ = 1u << i;
+            plain_ = PlainState::RangeValue;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DesignReader::PlainText(const std::string& text) {
+    switch (plain_) {
+        case PlainState::Text:
+            if (!PlainName(text)) return false;
+            (member_ == kName ? spec_.name : member_ == kType ? spec_.type : spec_.kind) = Keep(text);
+            members_ |= member_;
+            plain_ = PlainState::Instance;
+            return true;
+        case PlainState::Names:
+            if (!PlainName(text)) return false;
+            (member_ == kPeripherals ? spec_.peripherals : spec_.connectedProcessors).push_back(Keep(text));
+            return true;
+        case PlainState::ParameterValue:
+            if (text.size() > kDesignTextByteLimit || text.find('\0') != std::string::npos) return false;
+            spec_.parameters.push_back({parameterName_, Keep(text), true, 0});
+            plain_ = PlainState::Parameters;
+            return true;
+        case PlainState::RangeValue: {
+            if (rangeMember_ == 4) {
+                if (!PlainName(text)) return false;
+                range_.owner = Keep(text);
+            } else {
+                unsigned value = 0;
+                if (text.size() > kDesignTextByteLimit || !ReadDesignNumber(text, value)) return false;
+                (rangeMember_ == 1 ? range_.base : range_.high) = value;
+                (rangeMember_ == 1 ? range_.baseText : range_.highText) = Keep(text);
+            }
+            range_.seen |= rangeMember_;
+            plain_ = PlainState::Range;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool DesignReader::PlainNumber(std::uint64_t value) {
+    if (value > 0xFFFFFFFFull) return false;
+    const auto number = static_cast<unsigned>(value);
+    if (plain_ == PlainState::ParameterValue) {
+        spec_.parameters.push_back({parameterName_, std::string_view(), false, number});
+        plain_ = PlainState::Parameters;
+        return true;
+    }
+    if (plain_ == PlainState::RangeValue && rangeMember_ != 4) {
+        (rangeMember_ == 1 ? range_.base : range_.high) = number;
+        (rangeMember_ == 1 ? range_.baseText : range_.highText) = std::string_view();
+        range_.seen |= rangeMember_;
+        plain_ = PlainState::Range;
+        return true;
+    }
+    return false;
+}
+
+bool DesignReader::PlainOpen(bool isObject) {
+    if (isObject && plain_ == PlainState::ParametersStart) {
+        plain_ = PlainState::Parameters;
+    } else if (isObject && plain_ == PlainState::Ranges) {
+        range_ = PartRange();
+        plain_ = PlainState::Range;
+    } else if (!isObject && plain_ == PlainState::NamesStart) {
+        plain_ = PlainState::Names;
+    } else if (!isObject && plain_ == PlainState::RangesStart) {
+        plain_ = PlainState::Ranges;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool DesignReader::PlainCloseArray() {
+    if (plain_ != PlainState::Names && plain_ != PlainState::Ranges) return false;
+    members_ |= member_;
+    plain_ = PlainState::Instance;
+    return true;
+}
+
+bool DesignReader::PlainCloseObject() {
+    if (plain_ == PlainState::Parameters) {
+        members_ |= member_;
+        plain_ = PlainState::Instance;
+        return true;
+    }
+    if (plain_ == PlainState::Range) {
+        if (range_.seen != 7 || range_.high < range_.base) return false;
+        spec_.addressRanges.push_back({range_.base, range_.high, range_.owner});
+        plain_ = PlainState::Ranges;
+        return true;
+    }
+    if (plain_ != PlainState::Instance) return false;
+    const bool complete = (members_ & (kName | kType)) == (kName | kType) &&
+                          ((members_ & kProcessor) != 0 || (members_ & (kPeripherals | kRanges)) == 0);
+    if (!complete) return false;
+    plain_ = PlainState::Off;
+    Frame& list = frames_.back();
+    AddInstance(spec_, FieldPath(list.path, list.count));
+    ++list.count;
+    return true;
+}
+
+void DesignReader::Demote() {
+    const auto text = [](std::string_view view) { return Json(std::string(view)); };
+    const auto names = [&](const std::vector<std::string_view>& list) {
+        Json array = Json::array();
+        for (const std::string_view name : list) array.push_back(text(name));
+        return array;
+    };
+    const auto address = [&](unsigned value, std::string_view written) {
+        return written.empty() ? Json(value) : text(written);
+    };
+    const PlainState state = plain_;
+    plain_ = PlainState::Off;
+
+    // The members read whole.
+    Json instance = Json::object();
+    if (members_ & kName) instance["name"] = text(spec_.name);
+    if (members_ & kType) instance["type"] = text(spec_.type);
+    if (members_ & kProcessor) instance["processor"] = text(spec_.kind);
+    const bool inMember = state != PlainState::Instance && state != PlainState::Text &&
+                          state != PlainState::NamesStart && state != PlainState::ParametersStart &&
+                          state != PlainState::RangesStart;
+    if ((members_ | (inMember ? member_ : 0)) & kPeripherals)
+        instance["peripherals"] = names(spec_.peripherals);
+    if ((members_ | (inMember ? member_ : 0)) & kConnected)
+        instance["connectedProcessors"] = names(spec_.connectedProcessors);
+    if ((members_ | (inMember ? member_ : 0)) & kParameters) {
+        Json parameters = Json::object();
+        for (const InstanceSpec::Parameter& parameter : spec_.parameters)
+            parameters[std::string(parameter.name)] =
+                parameter.isText ? text(parameter.text) : Json(parameter.number);
+        instance["parameters"] = std::move(parameters);
+    }
+    if ((members_ | (inMember ? member_ : 0)) & kRanges) {
+        Json ranges = Json::array();
+        for (const InstanceSpec::Range& range : spec_.addressRanges) {
+            // Read whole, so each bound is as good in either form.
+            ranges.push_back(
+                {{"base", Json(range.base)}, {"high", Json(range.high)}, {"owner", text(range.owner)}});
+        }
+        instance["addressRanges"] = std::move(ranges);
+    }
+
+    // The instance and its open containers become frames, innermost last.
+    Frame& list = frames_.back();
+    captured_ = std::move(instance);
+    frames_.push_back({FrameKind::Captured, FieldPath(list.path, list.count), &captured_});
+    std::string_view memberKey;
+    for (unsigned i = 0; i < std::size(kMemberKeys); ++i) {
+        if (member_ == 1u << i) memberKey = kMemberKeys[i];
+    }
+    const auto open = [&](Json& node, const std::string_view key) {
+        Frame& top = frames_.back();
+        frames_.push_back({FrameKind::Captured, FieldPath(top.path, key), &node});
+    };
+    switch (state) {
+        case PlainState::Text:
+        case PlainState::NamesStart:
+        case PlainState::ParametersStart:
+        case PlainState::RangesStart:
+            pendingKey_ = std::string(memberKey);
+            break;
+        case PlainState::Names:
+        case PlainState::Parameters:
+        case PlainState::Ranges:
+            open(captured_[std::string(memberKey)], memberKey);
+            break;
+        case PlainState::ParameterValue:
+            open(captured_["parameters"], "parameters");
+            pendingKey_ = std::string(parameterName_);
+            break;
+        case PlainState::Range:
+        case PlainState::RangeValue: {
+            Json& ranges = captured_["addressRanges"];
+            open(ranges, "addressRanges");
+            Json part = Json::object();
+            if (range_.seen & 1) part["base"] = address(range_.base, range_.baseText);
+            if (range_.seen & 2) part["high"] = address(range_.high, range_.highText);
+            if (range_.seen & 4) part["owner"] = text(range_.owner);
+            ranges.push_back(std::move(part));
+            Frame& top = frames_.back();
+            frames_.push_back({FrameKind::Captured, FieldPath(top.path, ranges.size() - 1), &ranges.back()});
+            if (state == PlainState::RangeValue) pendingKey_ = std::string(kRangeKeys[rangeMember_ >> 1]);
+            break;
+        }
+        case PlainState::Instance:
+        case PlainState::Off:
+            break;
+    }
 }
 
 DesignFault DesignReader::RulesFault() {

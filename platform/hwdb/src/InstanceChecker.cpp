@@ -40,7 +40,7 @@ std::string Hex(unsigned value) {
 }  // namespace
 
 void InstanceSpec::Clear() {
-    name = type = kind = nullptr;
+    name = type = kind = std::string_view();
     parameters.clear();
     peripherals.clear();
     connectedProcessors.clear();
@@ -106,24 +106,24 @@ bool InstanceChecker::CheckKeys(const Json& object, const FieldPath& path, const
     return true;
 }
 
-bool InstanceChecker::ReadText(const Json& value, const FieldPath& path, const std::string*& out) {
+bool InstanceChecker::ReadText(const Json& value, const FieldPath& path, std::string_view& out) {
     if (!value.is_string()) return Fail(path, "must be a text, not " + KindOfValue(value));
-    out = &value.get_ref<const std::string&>();
-    if (out->find('\0') != std::string::npos) return Fail(path, "must not hold a NUL character");
+    out = value.get_ref<const std::string&>();
+    if (out.find('\0') != std::string_view::npos) return Fail(path, "must not hold a NUL character");
     return true;
 }
 
-bool InstanceChecker::ReadName(const Json& value, const FieldPath& path, const std::string*& out) {
+bool InstanceChecker::ReadName(const Json& value, const FieldPath& path, std::string_view& out) {
     if (!ReadText(value, path, out)) return false;
-    if (out->empty()) return Fail(path, "must not be empty");
+    if (out.empty()) return Fail(path, "must not be empty");
     return true;
 }
 
 bool InstanceChecker::ReadNames(const Json& value, const FieldPath& path,
-                                std::vector<const std::string*>& out) {
+                                std::vector<std::string_view>& out) {
     if (!value.is_array()) return Fail(path, "must be a list of instance names, not " + KindOfValue(value));
     for (std::size_t i = 0; i < value.size(); ++i) {
-        const std::string* name = nullptr;
+        std::string_view name;
         if (!ReadName(value[i], FieldPath(path, i), name)) return false;
         out.push_back(name);
     }
@@ -156,7 +156,7 @@ bool InstanceChecker::ReadParameters(const Json& value, const FieldPath& path,
         const FieldPath itemPath(path, key);
         if (key.empty() || key.find('\0') != std::string::npos)
             return Fail(itemPath, "is not a usable parameter name");
-        InstanceSpec::Parameter parameter{&key, nullptr, 0};
+        InstanceSpec::Parameter parameter{key, std::string_view(), item.is_string(), 0};
         if (item.is_string()) {
             if (!ReadText(item, itemPath, parameter.text)) return false;
         } else if (item.is_number_integer() || item.is_number_unsigned()) {
@@ -178,7 +178,7 @@ bool InstanceChecker::ReadRanges(const Json& value, const FieldPath& path,
         if (!item.is_object())
             return Fail(itemPath, "must be an address range object, not " + KindOfValue(item));
         if (!CheckKeys(item, itemPath, kRangeKeys, std::size(kRangeKeys))) return false;
-        InstanceSpec::Range range{0, 0, nullptr};
+        InstanceSpec::Range range{0, 0, std::string_view()};
         const FieldPath highPath(itemPath, "high");
         if (!ReadAddress(item["base"], FieldPath(itemPath, "base"), range.base) ||
             !ReadAddress(item["high"], highPath, range.high) ||

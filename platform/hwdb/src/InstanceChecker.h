@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FieldPath.h"
@@ -11,26 +12,27 @@ namespace detail {
 
 using Json = nlohmann::json;
 
-// One instance of a design file as checked: the texts point into the
-// document it was read from.
+// One instance of a design file as checked: the texts are views of what it
+// was read from.
 struct InstanceSpec {
     struct Parameter {
-        const std::string* name;
-        const std::string* text;  // null for a number
-        unsigned number;
+        std::string_view name;
+        std::string_view text;  // a text value
+        bool isText;
+        unsigned number;  // a number value
     };
     struct Range {
         unsigned base;
         unsigned high;
-        const std::string* owner;
+        std::string_view owner;
     };
 
-    const std::string* name = nullptr;
-    const std::string* type = nullptr;
-    const std::string* kind = nullptr;  // processors only
+    std::string_view name;
+    std::string_view type;
+    std::string_view kind;  // processors only: never empty for them
     std::vector<Parameter> parameters;
-    std::vector<const std::string*> peripherals;
-    std::vector<const std::string*> connectedProcessors;
+    std::vector<std::string_view> peripherals;
+    std::vector<std::string_view> connectedProcessors;
     std::vector<Range> addressRanges;
 
     void Clear();
@@ -61,9 +63,9 @@ public:
 private:
     bool Fail(const FieldPath& path, std::string problem);
     bool CheckKeys(const Json& object, const FieldPath& path, const KeyRule* rules, std::size_t count);
-    bool ReadText(const Json& value, const FieldPath& path, const std::string*& out);
-    bool ReadName(const Json& value, const FieldPath& path, const std::string*& out);
-    bool ReadNames(const Json& value, const FieldPath& path, std::vector<const std::string*>& out);
+    bool ReadText(const Json& value, const FieldPath& path, std::string_view& out);
+    bool ReadName(const Json& value, const FieldPath& path, std::string_view& out);
+    bool ReadNames(const Json& value, const FieldPath& path, std::vector<std::string_view>& out);
     bool ReadAddress(const Json& value, const FieldPath& path, unsigned& out);
     bool ReadParameters(const Json& value, const FieldPath& path, std::vector<InstanceSpec::Parameter>& out);
     bool ReadRanges(const Json& value, const FieldPath& path, std::vector<InstanceSpec::Range>& out);

@@ -5,6 +5,7 @@
 #include <boost/make_shared.hpp>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory_resource>
 #include <new>
 #include <stdexcept>
@@ -68,7 +69,8 @@ private:
 };
 
 // Texts that many instances share (IP types, kinds, parameter names), kept
-// once and named by a number.
+// once and named by a number; texts that `Equal` finds equal share one.
+template <typename Hash = std::hash<std::string_view>, typename Equal = std::equal_to<std::string_view>>
 class Vocabulary {
 public:
     explicit Vocabulary(Arena& pool) : pool_(pool) {}
@@ -82,15 +84,22 @@ public:
         return id;
     }
 
+    // The number of a text, or kNone.
+    std::uint32_t Find(std::string_view text) const {
+        const auto found = ids_.find(text);
+        return found != ids_.end() ? found->second : kNone;
+    }
+
     std::string_view Word(std::uint32_t id) const { return words_[id]; }
 
 private:
     Arena& pool_;
     std::vector<std::string_view> words_;
-    std::unordered_map<std::string_view, std::uint32_t> ids_;
+    std::unordered_map<std::string_view, std::uint32_t, Hash, Equal> ids_;
 };
 
 struct Instance;
+struct Parameter;
 
 // A name in an instance's list, with the instance it names once that is known.
 struct Reference {
@@ -108,6 +117,9 @@ struct Instance : HashIndexHook {
     ChainedLists<Reference>::List peripherals;
     ChainedLists<Reference>::List connectedProcessors;
     ChainedLists<boost::shared_ptr<AddrRange>>::List addressRanges;
+    // Its parameters, the last added first; many are also in the store's index.
+    Parameter* parameters = nullptr;
+    std::uint32_t parameterCount = 0;
 
     std::string_view Name() const { return {reinterpret_cast<const char*>(this + 1), nameLength}; }
 };
@@ -135,21 +147,31 @@ struct SameNameIgnoringCase {
 
 struct Parameter : HashIndexHook {
     std::uint32_t instance = 0;
-    std::uint32_t name = kNone;  // a word
+    std::uint32_t name = kNone;  // a parameter name's number
     std::string_view value;
+    Parameter* next = nullptr;  // the instance's parameter added before
 };
+
+// An instance's parameters are looked through while they are few, which
+// keeps a lookup near the instance; past that they are also indexed.
+constexpr std::uint32_t kParametersLookedThrough = 8;
 
 struct ParameterKey {
     std::uint32_t instance;
-    std::string_view name;
+    std::uint32_t name;
 };
 
-std::size_t HashParameter(std::uint32_t instance, std::string_view name) {
-    return HashIgnoringCase(name) ^ (std::size_t{instance} * 0x9E3779B97F4A7C15ull);
+std::size_t HashParameter(std::uint32_t instance, std::uint32_t name) {
+    const std::uint64_t mixed = ((std::uint64_t{name} << 32) | instance) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(mixed ^ (mixed >> 29));
 }
 
 // Positions in rising order.
 void InsertPosition(std::vector<std::uint32_t>& positions, std::uint32_t position) {
+    if (positions.empty() || positions.back() < position) {
+        positions.push_back(position);  // an instance added last, as a design is loaded
+        return;
+    }
     positions.insert(std::upper_bound(positions.begin(), positions.end(), position), position);
 }
 
@@ -161,38 +183,38 @@ void ErasePosition(std::vector<std::uint32_t>& positions, std::uint32_t position
 }  // namespace
 
 struct MemoryHwDb::Store {
-    // Parameter names are words of the store's vocabulary.
+    // Parameter names are numbered without regard to letter case, so that a
+    // parameter is found by two numbers.
     struct ParameterHash {
-        const Vocabulary* words;
         std::size_t operator()(const Parameter& p) const noexcept {
-            return HashParameter(p.instance, words->Word(p.name));
+            return HashParameter(p.instance, p.name);
         }
         std::size_t operator()(const ParameterKey& key) const noexcept {
             return HashParameter(key.instance, key.name);
         }
     };
     struct ParameterEqual {
-        const Vocabulary* words;
         bool operator()(const Parameter& a, const Parameter& b) const noexcept {
-            return a.instance == b.instance && EqualIgnoringCase(words->Word(a.name), words->Word(b.name));
+            return a.instance == b.instance && a.name == b.name;
         }
         bool operator()(const ParameterKey& key, const Parameter& p) const noexcept {
-            return key.instance == p.instance && EqualIgnoringCase(key.name, words->Word(p.name));
+            return key.instance == p.instance && key.name == p.name;
         }
     };
 
     Arena arena;
-    Vocabulary words{arena};
+    Vocabulary<> words{arena};
+    Vocabulary<HashIgnoringCaseFn, EqualIgnoringCaseFn> parameterNames{arena};
     const std::uint32_t noType = words.Intern("");
     std::vector<Instance*> instances;  // in the order added
     HashIndex<Instance, InstanceHash, InstanceEqual> byName;
-    HashIndex<Parameter, ParameterHash, ParameterEqual> parameterIndex{ParameterHash{&words},
-                                                                       ParameterEqual{&words}};
+    HashIndex<Parameter, ParameterHash, ParameterEqual> parameterIndex;
     ChainedLists<Reference> references;
     ChainedLists<boost::shared_ptr<AddrRange>> ranges;
     // The instances of each IP type, letter case ignored, and the processors.
     std::unordered_map<std::string_view, std::vector<std::uint32_t>, HashIgnoringCaseFn, EqualIgnoringCaseFn>
         byType;
+    std::vector<std::vector<std::uint32_t>*> typeLists;  // by word: its list in byType
     std::vector<std::uint32_t> processors;
 
     const Instance* Find(std::string_view name) const {
@@ -202,6 +224,11 @@ struct MemoryHwDb::Store {
 
     Instance& Touch(std::string_view name) {
         if (Instance* found = Find(name)) return *found;
+        return Create(name, noType);
+    }
+
+    // A new instance, added last.
+    Instance& Create(std::string_view name, std::uint32_t type) {
         const std::uint32_t position = NextPlace(instances.size());
         const auto [added, kept] = arena.NewWithText<Instance>(name);
         instances.push_back(added);
@@ -209,14 +236,22 @@ struct MemoryHwDb::Store {
         instance.nameLength = static_cast<std::uint32_t>(kept.size());
         instance.position = position;
         byName.Insert(instance);
-        SetType(instance, noType);
+        SetType(instance, type);
         return instance;
+    }
+
+    // The instances of a type, found by its word.
+    std::vector<std::uint32_t>& OfType(std::uint32_t type) {
+        if (type >= typeLists.size()) typeLists.resize(type + 1, nullptr);
+        std::vector<std::uint32_t>*& list = typeLists[type];
+        if (list == nullptr) list = &byType[words.Word(type)];
+        return *list;
     }
 
     void SetType(Instance& instance, std::uint32_t type) {
         if (instance.type == kNone || !EqualIgnoringCase(words.Word(instance.type), words.Word(type))) {
-            if (instance.type != kNone) ErasePosition(byType[words.Word(instance.type)], instance.position);
-            InsertPosition(byType[words.Word(type)], instance.position);
+            if (instance.type != kNone) ErasePosition(OfType(instance.type), instance.position);
+            InsertPosition(OfType(type), instance.position);
         }
         instance.type = type;
     }
@@ -237,13 +272,39 @@ struct MemoryHwDb::Store {
         return reference.target != nullptr ? reference.target : Find(reference.name);
     }
 
-    const Parameter* FindParameter(const Instance& instance, std::string_view name) const {
-        return parameterIndex.Find(ParameterKey{instance.position, name}, ParameterHash{&words},
-                                   ParameterEqual{&words});
+    Parameter* FindParameter(const Instance& instance, std::uint32_t name) const {
+        if (instance.parameterCount > kParametersLookedThrough)
+            return const_cast<Parameter*>(parameterIndex.Find(ParameterKey{instance.position, name},
+                                                              ParameterHash(), ParameterEqual()));
+        for (Parameter* parameter = instance.parameters; parameter != nullptr; parameter = parameter->next) {
+            if (parameter->name == name) return parameter;
+        }
+        return nullptr;
     }
-    Parameter* FindParameter(const Instance& instance, std::string_view name) {
-        return parameterIndex.Find(ParameterKey{instance.position, name}, ParameterHash{&words},
-                                   ParameterEqual{&words});
+    const Parameter* FindParameter(const Instance& instance, std::string_view name) const {
+        const std::uint32_t number = parameterNames.Find(name);
+        return number != kNone ? FindParameter(instance, number) : nullptr;
+    }
+
+    // A new parameter, unless the instance has one of that name in any letter
+    // case: then that one, and false.
+    std::pair<Parameter*, bool> AddParameter(Instance& instance, std::string_view name,
+                                             std::string_view value) {
+        const std::uint32_t number = parameterNames.Intern(name);
+        if (Parameter* existing = FindParameter(instance, number)) return {existing, false};
+        const auto [added, kept] = arena.NewWithText<Parameter>(value);
+        added->instance = instance.position;
+        added->name = number;
+        added->value = kept;
+        added->next = instance.parameters;
+        instance.parameters = added;
+        if (++instance.parameterCount == kParametersLookedThrough + 1) {
+            for (Parameter* parameter = added; parameter != nullptr; parameter = parameter->next)
+                parameterIndex.Insert(*parameter);
+        } else if (instance.parameterCount > kParametersLookedThrough) {
+            parameterIndex.Insert(*added);
+        }
+        return {added, true};
     }
 
     std::vector<Port::StringBase> NamesAt(const std::vector<std::uint32_t>& positions) const {
@@ -283,16 +344,9 @@ MemoryHwDb& MemoryHwDb::SetProcessorKind(const Port::StringBase& name, const Por
 MemoryHwDb& MemoryHwDb::SetParameter(const Port::StringBase& instance, const Port::StringBase& parameter,
                                      const Port::StringBase& value) {
     Store& store = *store_;
-    const Instance& owner = store.Touch(instance.GetView());
-    if (Parameter* existing = store.FindParameter(owner, parameter.GetView())) {
-        existing->value = store.arena.Keep(value.GetView());
-        return *this;
-    }
-    const auto [added, kept] = store.arena.NewWithText<Parameter>(value.GetView());
-    added->instance = owner.position;
-    added->name = store.words.Intern(parameter.GetView());
-    added->value = kept;
-    store.parameterIndex.Insert(*added);
+    Instance& owner = store.Touch(instance.GetView());
+    const auto [found, isNew] = store.AddParameter(owner, parameter.GetView(), value.GetView());
+    if (!isNew) found->value = store.arena.Keep(value.GetView());
     return *this;
 }
 
@@ -317,6 +371,45 @@ MemoryHwDb& MemoryHwDb::AddAddressRange(const Port::StringBase& processor, unsig
     store.ranges.Append(store.Touch(processor.GetView()).addressRanges,
                         boost::make_shared<AddrRange>(base, high, owner));
     return *this;
+}
+
+bool MemoryHwDb::AddNewInstance(std::string_view name, std::string_view ipType, std::string_view kind,
+                                std::size_t& position) {
+    Store& store = *store_;
+    if (const Instance* found = store.byName.Find(name, HashIgnoringCaseFn(), SameNameIgnoringCase())) {
+        position = found->position;
+        return false;
+    }
+    Instance& instance = store.Create(name, store.words.Intern(ipType));
+    if (!kind.empty()) store.SetKind(instance, store.words.Intern(kind));
+    position = instance.position;
+    return true;
+}
+
+bool MemoryHwDb::AddNewParameter(std::size_t position, std::string_view parameter, std::string_view value) {
+    Store& store = *store_;
+    return store.AddParameter(*store.instances.at(position), parameter, value).second;
+}
+
+void MemoryHwDb::AddPeripheralAt(std::size_t position, std::string_view peripheral) {
+    Store& store = *store_;
+    store.references.Append(store.instances.at(position)->peripherals, store.Listed(peripheral));
+}
+
+void MemoryHwDb::AddConnectedProcessorAt(std::size_t position, std::string_view processor) {
+    Store& store = *store_;
+    store.references.Append(store.instances.at(position)->connectedProcessors, store.Listed(processor));
+}
+
+void MemoryHwDb::AddAddressRangeAt(std::size_t position, unsigned base, unsigned high,
+                                   std::string_view owner) {
+    Store& store = *store_;
+    store.ranges.Append(store.instances.at(position)->addressRanges,
+                        boost::make_shared<AddrRange>(base, high, Text(owner)));
+}
+
+std::string_view MemoryHwDb::InstanceNameAt(std::size_t position) const {
+    return store_->instances.at(position)->Name();
 }
 
 bool MemoryHwDb::HasInstance(const Port::StringBase& name) const {

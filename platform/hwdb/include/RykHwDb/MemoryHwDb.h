@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace RykHwDb {
@@ -38,6 +39,23 @@ public:
     MemoryHwDb& AddConnectedProcessor(const Port::StringBase& instance, const Port::StringBase& processor);
     MemoryHwDb& AddAddressRange(const Port::StringBase& processor, unsigned base, unsigned high,
                                 const Port::StringBase& owner);
+
+    // Building an instance at once, the design loader's way: its name is
+    // looked up once, and what it holds is added at its place in GetInstances.
+    //
+    // Adds a new instance (a processor of `kind` unless that is empty): true
+    // with its place; false, adding nothing, with the place of an instance of
+    // the same name in any letter case.
+    bool AddNewInstance(std::string_view name, std::string_view ipType, std::string_view kind,
+                        std::size_t& position);
+    // Adds a parameter unless the instance has one of the same name in any
+    // letter case (false, nothing changed).
+    bool AddNewParameter(std::size_t position, std::string_view parameter, std::string_view value);
+    void AddPeripheralAt(std::size_t position, std::string_view peripheral);
+    void AddConnectedProcessorAt(std::size_t position, std::string_view processor);
+    void AddAddressRangeAt(std::size_t position, unsigned base, unsigned high, std::string_view owner);
+    // The name of the instance at `position`, as added.
+    std::string_view InstanceNameAt(std::size_t position) const;
 
     bool HasInstance(const Port::StringBase& name) const;
     // An instance whose name equals `name` when letter case is ignored: true,
