@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TempWorkDir.h"
 #include "ToolRun.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool Has(const Words& words, const std::string& word) {
 
 TEST(Completion, OffersSubcommandsOptionsValuesAndProcessors) {
     const Words subcommands = Complete({""});
-    for (const char* name : {"list", "show", "generate", "validate", "parse", "cables", "chain", "addrmap"})
+    for (const char* name : {"list", "show", "generate", "validate", "parse", "cables", "chain"})
         EXPECT_TRUE(Has(subcommands, name)) << name;
     EXPECT_EQ(Complete({"gen"}), Words{"generate"});
     EXPECT_EQ(Complete({"chain", ""}), (Words{"parse", "generate"}));
@@ -62,6 +63,45 @@ TEST(Completion, OffersSubcommandsOptionsValuesAndProcessors) {
               (Words{"ppc405_0", "ppc440_0"}));
     EXPECT_TRUE(Complete({"show", "zorlin_0", ""}).empty());          // one processor only
     EXPECT_TRUE(Complete({"chain", "parse", "-cable", ""}).empty());  // the text is free
+}
+
+// A value after "=", in the word completed or in words of its own (bash splits
+// words at "="), and a global option given so.
+TEST(Completion, TakesValuesAfterAnEqualsSign) {
+    const std::string design = ExampleDesign("ppc405_ppc440.json");
+    struct Case {
+        Words words;
+        Words offered;
+    };
+    const Case cases[] = {
+        {{"generate", "zorlin_0", "--cable=parallel"}, {"--cable=parallel", "--cable=parallel3"}},
+        {{"generate", "zorlin_0", "--cable", "=", "parallel"}, {"parallel", "parallel3"}},
+        {{"generate", "zorlin_0", "--bscan", "=", ""}, {"USER1", "USER2", "USER3", "USER4"}},
+        {{"--design=" + design, "show", ""}, {"ppc405_0", "ppc440_0"}},
+        {{"--design", "=", design, "show", ""}, {"ppc405_0", "ppc440_0"}},
+        {{"--design=" + design, "generate", "ppc405_0", "--connection=h"}, {"--connection=hw"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Complete(c.words), c.offered) << Joined(c.words);
+}
+
+// addrmap and its processors are offered where the debug address map applies:
+// to a PowerPC, and not where its option file chose the simulator.
+TEST(Completion, OffersTheAddressMapOnlyWhereItApplies) {
+    TempWorkDir dir;
+    std::ofstream(dir.path() / "d.json") << R"({"instances":[
+        {"name":"ppc_a","type":"ppc405_kv4","processor":"ppc405"},
+        {"name":"ppc_c","type":"ppc405_kv4","processor":"ppc405"},
+        {"name":"zl_b","type":"zorlin","processor":"zorlin"},
+        {"name":"link","type":"ppcjtag_link","connectedProcessors":["ppc_a","ppc_c"]},
+        {"name":"dbg","type":"opb_zdm","connectedProcessors":["zl_b"]}]})";
+    std::ofstream(dir.etc() / "jvd_ppc_c.opt") << "connect ppc sim\n";
+    const std::string design = (dir.path() / "d.json").string();
+
+    EXPECT_FALSE(Has(Complete({""}), "addrmap"));  // the built-in design has no PowerPC
+    EXPECT_TRUE(Has(Complete({"--design", design, ""}), "addrmap"));
+    EXPECT_EQ(Complete({"--design", design, "addrmap", ""}), Words{"ppc_a"});
+    EXPECT_EQ(Complete({"--design", design, "show", ""}), (Words{"ppc_a", "ppc_c", "zl_b"}));
+    EXPECT_EQ(Complete({"--design", design, "list", "--for", "add"}), Words{"addrmap"});
 }
 
 TEST(ManPage, IsWrittenFromTheHelpOfEverySubcommand) {

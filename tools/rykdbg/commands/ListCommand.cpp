@@ -15,7 +15,39 @@ namespace {
 
 struct ListOptions {
     bool names = false;
+    std::string subcommand;  // --for: only the processors it works on
 };
+
+// Whether the debug address map, and so `addrmap`, applies to the selected processor.
+bool DebugAddressMapApplies(RykDebugDialog::Engine& engine) {
+    unsigned base = 0;
+    return engine.GetDebugAddressMap(base) != RykDebugDialog::Engine::RET_NOT_APPLICABLE;
+}
+
+// The subcommands that work on some processors only, and which ones, as the
+// library says with each one's option file read; every other works on all.
+struct ProcessorFilter {
+    const char* subcommand;
+    bool (*applies)(RykDebugDialog::Engine&);
+};
+const ProcessorFilter kProcessorFilters[] = {{"addrmap", DebugAddressMapApplies}};
+
+// The processors `subcommand` works on, in the library's order.
+std::vector<RykDebugDialog::ProcessorInfoImp*> ProcessorsFor(DesignEngine& design,
+                                                             const std::string& subcommand) {
+    std::vector<RykDebugDialog::ProcessorInfoImp*> records = design.engine.imp->processors;
+    for (const ProcessorFilter& filter : kProcessorFilters) {
+        if (subcommand != filter.subcommand) continue;
+        std::vector<RykDebugDialog::ProcessorInfoImp*> kept;
+        for (RykDebugDialog::ProcessorInfoImp* record : records) {
+            DesignEngine::OptionFileReading reading;
+            design.SelectAndRead(Str(record->name), reading);
+            if (filter.applies(design.engine)) kept.push_back(record);
+        }
+        return kept;
+    }
+    return records;
+}
 
 int RunList(Session& session, const ListOptions& options) {
     Output& out = session.out;
@@ -25,12 +57,12 @@ int RunList(Session& session, const ListOptions& options) {
     // A design may list many thousands of processors: prose goes out line by
     // line, and the document is built only when it is asked for.
     const bool json = out.IsJson();
+    const std::vector<RykDebugDialog::ProcessorInfoImp*> records = ProcessorsFor(design, options.subcommand);
     if (!json && options.names) {
-        for (const std::string& name : design.DebuggableNames()) out.Line(Printable(name));
+        for (const RykDebugDialog::ProcessorInfoImp* record : records) out.Line(Printable(Str(record->name)));
         return EXIT_DONE;
     }
 
-    const std::vector<RykDebugDialog::ProcessorInfoImp*>& records = design.engine.imp->processors;
     std::size_t width = 4;
     for (const RykDebugDialog::ProcessorInfoImp* record : records)
         width = std::max(width, PrintableWidth(Str(record->name)));
@@ -87,6 +119,18 @@ Command AddListCommand(CLI::App& parent) {
         "and the processor instances that cannot be debugged");
     app->add_flag("--names", options->names,
                   "Only the debuggable processors' names, one a line (for scripts)");
+    app->add_option("--for", options->subcommand,
+                    "Only the processors that SUBCOMMAND works on (addrmap: those whose debug address map "
+                    "applies)")
+        ->type_name("SUBCOMMAND")
+        ->check(CLI::Validator(
+            [&parent](std::string& name) {
+                for (const CLI::App* sub : parent.get_subcommands([](const CLI::App*) { return true; })) {
+                    if (sub->get_name() == name) return std::string();
+                }
+                return "\"" + name + "\" is not a subcommand";
+            },
+            ""));
     return {app, [options](Session& session) { return RunList(session, *options); }};
 }
 
