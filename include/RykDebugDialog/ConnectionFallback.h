@@ -27,4 +27,12 @@ RYKDBG_API Engine::ConnectionType SupportedConnection(Engine::ConnectionType cur
 // applying on any connection. Returns SetConnectionType's result.
 RYKDBG_API int ChooseConnection(Engine& engine, Engine::ConnectionType type);
 
+// Chooses how the stub is reached as a dialog does. On a connection without
+// the stub the type does not apply and nothing changes (0; a serial stub
+// without a UART is still refused). Else STUB_JTAG,
+// the reset value that a stub connection starts with and that the reader
+// takes from an option file, is always taken; STUB_SERIAL goes through
+// SetStubType, which wants a serial UART. Returns 0, or SetStubType's refusal.
+RYKDBG_API int ChooseStub(Engine& engine, Engine::StubType type);
+
 }  // namespace RykDebugDialog

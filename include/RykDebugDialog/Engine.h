@@ -141,15 +141,21 @@ public:
     static int ParseJtagCableInfo(Port::StringBase text, CableOption& cable, std::vector<JtagOption*>& chain,
                                   int& cpuJtag, signed char& debugDeviceNr);
     // The same, and where the read refused the text, and why (`stop.refused`
-    // false when it was taken).
+    // false when it was taken), with the reader's error text (empty when none).
     static int ParseJtagCableInfo(Port::StringBase text, CableOption& cable, std::vector<JtagOption*>& chain,
-                                  int& cpuJtag, signed char& debugDeviceNr, ReadStop& stop);
+                                  int& cpuJtag, signed char& debugDeviceNr, ReadStop& stop,
+                                  Port::StringBase& errorText);
     static int GenerateJtagCableCmdString(Port::StringBase& out, CableType type, unsigned speed,
                                           Port::StringBase port, std::vector<JtagOption*>& chain,
                                           signed char debugDeviceNr);
     static int GenerateJtagCableCmdString(Port::StringBase& out, CableOption cable,
                                           std::vector<JtagOption*>& chain, signed char debugDeviceNr);
     static int Set3rdPartyCableOptions(CableOption& cable, Port::StringBase text);
+    // A stand-alone cable's ESN and plug-in module, checked as the engine's
+    // setters check them; `errorText` takes a refusal's text.
+    static int SetCableESN(CableOption& cable, Port::StringBase esn, Port::StringBase& errorText);
+    static int SetPluginCable(CableOption& cable, Port::StringBase moduleName, Port::StringBase moduleArgs,
+                              Port::StringBase& errorText);
 
     // --- connect command and option file ---
     int GenerateCmdString(Port::StringBase& command);
@@ -182,6 +188,10 @@ public:
     ReturnType GetISOCMBaseAddr(unsigned& address);
     int UnSetDebugAddressMap();
     int SetDefaultDebugAddressMap();
+    // Move the whole map, all six windows, to `address` or to the default
+    // base; a refused base leaves the map and its windows as they were.
+    int MoveDebugAddressMap(unsigned address);
+    int MoveDebugAddressMapToDefault();
 
     // The store this engine owns.
     EngineImp* imp;

@@ -48,7 +48,8 @@ public:
 private:
     // tokenizer
     static PARSER_RETURN get_token(Port::StringBase& text, Port::StringBase& token);
-    static PARSER_RETURN get_tokenpair(Port::StringBase& text, Port::StringBase& name, Port::StringBase& value);
+    static PARSER_RETURN get_tokenpair(Port::StringBase& text, Port::StringBase& name,
+                                       Port::StringBase& value);
 
     // command reader
     static PARSER_RETURN parse_zloptions(Port::StringBase& text, EngineImp& engine);
@@ -56,7 +57,8 @@ private:
     static PARSER_RETURN parse_armoptions(Port::StringBase& text, EngineImp& engine);
     static PARSER_RETURN parse_zdmoptions(Port::StringBase& text, EngineImp& engine);
     static PARSER_RETURN parse_qmtcoptions(Port::StringBase& text, EngineImp& engine);
-    static PARSER_RETURN parse_commoptions(Port::StringBase& text, Port::StringBase& option, EngineImp& engine);
+    static PARSER_RETURN parse_commoptions(Port::StringBase& text, Port::StringBase& option,
+                                           EngineImp& engine);
     static PARSER_RETURN parse_zlqlkoptions(Port::StringBase& text, EngineImp& engine);
 
     // device option readers

@@ -16,8 +16,8 @@ public:
                      signed char cpuNr);
     ProcessorInfoImp(Port::StringBase name, ProcessorInfo::ProcessorArch arch, unsigned supportedConnections,
                      signed char cpuNr);
-    ProcessorInfoImp(Port::StringBase name, ProcessorInfo::ProcessorArch arch, ProcessorInfo::ProcessorType type,
-                     unsigned supportedConnections, signed char cpuNr);
+    ProcessorInfoImp(Port::StringBase name, ProcessorInfo::ProcessorArch arch,
+                     ProcessorInfo::ProcessorType type, unsigned supportedConnections, signed char cpuNr);
     ProcessorInfoImp(const ProcessorInfoImp&) = default;
     ProcessorInfoImp& operator=(const ProcessorInfoImp&) = default;
 

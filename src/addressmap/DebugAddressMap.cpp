@@ -298,4 +298,32 @@ int Engine::UnSetDebugAddressMap() {
 
 int Engine::SetDefaultDebugAddressMap() { return imp->SetDefaultDebugAddressMap(); }
 
+namespace {
+
+// Clears the map, lets `place` place it afresh, and puts it back as it was
+// when `place` refuses.
+template <typename Place>
+int MoveMap(EngineImp& store, Place place) {
+    ProcessorInfoImp* record = detail::CurrentForSetter(store);
+    if (record == nullptr) return 1;
+    const ProcessorInfoImp before = *record;
+    record->debugAddressMap = kNotSet;
+    store.InitPPCDebugAddressMap();
+    const int result = place();
+    if (result == 0) return 0;
+    record->debugAddressMap = before.debugAddressMap;
+    for (const Window& window : kWindows) record->*window.field = before.*window.field;
+    return result;
+}
+
+}  // namespace
+
+int Engine::MoveDebugAddressMap(unsigned address) {
+    return MoveMap(*imp, [this, address] { return SetDebugAddressMap(address); });
+}
+
+int Engine::MoveDebugAddressMapToDefault() {
+    return MoveMap(*imp, [this] { return SetDefaultDebugAddressMap(); });
+}
+
 }  // namespace RykDebugDialog

@@ -59,14 +59,17 @@ int GenerateOnScratch(StringBase& out, const CableOption& cable, const std::vect
 int Engine::ParseJtagCableInfo(StringBase text, CableOption& cable, std::vector<JtagOption*>& chain,
                                int& cpuJtag, signed char& debugDeviceNr) {
     ReadStop stop;
-    return ParseJtagCableInfo(std::move(text), cable, chain, cpuJtag, debugDeviceNr, stop);
+    StringBase errorText;
+    return ParseJtagCableInfo(std::move(text), cable, chain, cpuJtag, debugDeviceNr, stop, errorText);
 }
 
 int Engine::ParseJtagCableInfo(StringBase text, CableOption& cable, std::vector<JtagOption*>& chain,
-                               int& cpuJtag, signed char& debugDeviceNr, ReadStop& stop) {
+                               int& cpuJtag, signed char& debugDeviceNr, ReadStop& stop,
+                               StringBase& errorText) {
     ScratchEngine scratch;
     const int read = JvdOption_Parser::ReadJtagCableOptions(text, scratch.store);
     stop = scratch.store.LastReadStop();
+    scratch.engine.GetErrorStr(errorText);
     if (read != 0) return 3;
     // Copy everything that may allocate before the devices change hands.
     const CableOption parsedCable(*scratch.store.cable);

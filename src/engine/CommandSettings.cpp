@@ -10,6 +10,7 @@
 #include <RykDebugDialog/ProcessorInfoImp.h>
 
 #include <string>
+#include <utility>
 
 #include "engine/CurrentProcessor.h"
 #include "engine/SettingWords.h"
@@ -117,17 +118,33 @@ Engine::ReturnType Engine::GetVpConfig(int& config, int& cycleApproximate) {
 }
 
 int Engine::SetPluginCable(StringBase moduleName, StringBase moduleArgs) {
-    CableOption& cable = *imp->cable;
-    if (cable.cableType != CABLE_PLUGIN &&
-        Refused(*imp, "A plug-in module applies only to the plug-in cable"))
+    return SetPluginCable(*imp->cable, std::move(moduleName), std::move(moduleArgs), imp->errorStr);
+}
+
+int Engine::SetPluginCable(CableOption& cable, StringBase moduleName, StringBase moduleArgs,
+                           StringBase& errorText) {
+    std::string problem;
+    if (cable.cableType != CABLE_PLUGIN) problem = "A plug-in module applies only to the plug-in cable";
+    if (problem.empty()) problem = detail::SetterWordProblem("Plug-in module", moduleName.GetView());
+    if (problem.empty() && moduleArgs.GetView().find_first_of(" \t\r\n") != std::string_view::npos)
+        problem =
+            "Plug-in module argument holds a blank, tab or line break, which ends a word of the command";
+    if (!problem.empty()) {
+        errorText = problem.c_str();
         return 1;
-    if (Refused(*imp, detail::SetterWordProblem("Plug-in module", moduleName.GetView()))) return 1;
-    if (moduleArgs.GetView().find_first_of(" \t\r\n") != std::string_view::npos &&
-        Refused(*imp,
-                "Plug-in module argument holds a blank, tab or line break, which ends a word of the command"))
+    }
+    cable.moduleName = std::move(moduleName);
+    cable.moduleArgs = std::move(moduleArgs);
+    return 0;
+}
+
+int Engine::SetCableESN(CableOption& cable, StringBase esn, StringBase& errorText) {
+    const std::string problem = detail::SetterWordProblem("Cable ESN", esn.GetView());
+    if (!problem.empty()) {
+        errorText = problem.c_str();
         return 1;
-    cable.moduleName = moduleName;
-    cable.moduleArgs = moduleArgs;
+    }
+    cable.esn = std::move(esn);
     return 0;
 }
 

@@ -237,8 +237,9 @@ void CheckWindows(Engine& engine, Findings& findings) {
 
 void CheckStub(Engine& engine, Findings& findings) {
     Engine::StubType stub = Engine::STUB_JTAG;
-    if (engine.GetStubType(stub) != Engine::RET_OK || stub != Engine::STUB_SERIAL) return;
+    if (engine.GetStubType(stub) != Engine::RET_OK) return;
     const ProcessorInfoImp& record = *engine.imp->current;
+    if (stub != Engine::STUB_SERIAL) return;
     CheckWord(findings, "stub serial port", "stub serial port", record.stubSerialPort);
     if (record.stubBaudRate < 0)
         findings.Add("stub baud rate", "stub baud rate " + std::to_string(record.stubBaudRate) +

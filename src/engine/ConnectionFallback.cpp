@@ -2,6 +2,7 @@
 
 #include <RykDebugDialog/ConnectionFallback.h>
 #include <RykDebugDialog/EngineImp.h>
+#include <RykDebugDialog/ProcessorInfoImp.h>
 
 namespace RykDebugDialog {
 
@@ -24,6 +25,20 @@ int ChooseConnection(Engine& engine, Engine::ConnectionType type) {
     if (result == 0 && (static_cast<unsigned>(type) & Engine::CONN_STUB) == 0)
         engine.imp->current->stubType = Engine::STUB_JTAG;
     return result;
+}
+
+int ChooseStub(Engine& engine, Engine::StubType type) {
+    ProcessorInfoImp* record = engine.imp->current;
+    if (record == nullptr) return engine.SetStubType(type);  // refused: no processor
+    // Without the stub the type does not apply; a serial one would keep the
+    // cable, the chain and the debug device from applying.
+    if ((static_cast<unsigned>(record->connectionType) & Engine::CONN_STUB) == 0) {
+        const bool uart = (record->supportedConnections & Engine::CONN_SERIAL_UART) != 0;
+        return type == Engine::STUB_SERIAL && !uart ? engine.SetStubType(type) : 0;  // refused without a UART
+    }
+    if (type != Engine::STUB_JTAG) return engine.SetStubType(type);
+    record->stubType = Engine::STUB_JTAG;
+    return 0;
 }
 
 }  // namespace RykDebugDialog

@@ -144,11 +144,16 @@ TEST(CommandSettings, StandAloneParseHandsOutWhereItStopped) {
     int cpuJtag = 0;
     signed char device = 0;
     ReadStop stop;
-    EXPECT_EQ(Engine::ParseJtagCableInfo("-cable type nosuch", cable, chain, cpuJtag, device, stop), 3);
+    StringBase error;
+    const auto parse = [&](const char* text) {
+        return Engine::ParseJtagCableInfo(text, cable, chain, cpuJtag, device, stop, error);
+    };
+    EXPECT_EQ(parse("-cable type nosuch"), 3);
     EXPECT_TRUE(stop.refused);
     EXPECT_STREQ(stop.token.GetString(), "nosuch");
-    EXPECT_EQ(Engine::ParseJtagCableInfo("-cable type tolvan_parallel3", cable, chain, cpuJtag, device, stop),
-              0);
+    EXPECT_EQ(parse("-cable bogus 1"), 3);
+    EXPECT_STREQ(error.GetString(), "UNKNOWN Parameter 'bogus' for  option '-cable'");
+    EXPECT_EQ(parse("-cable type tolvan_parallel3"), 0);
     EXPECT_FALSE(stop.refused);
     EXPECT_EQ(cable.cableType, Engine::CABLE_PARALLEL3);
 }

@@ -64,4 +64,35 @@ TEST(ConnectionFallback, ChoosingAConnectionWithoutTheStubResetsTheStubType) {
     }
 }
 
+// The stub's default is taken when asked for; a serial stub needs the UART;
+// without the stub connection the type does not apply and stays.
+TEST(ConnectionFallback, ChoosingTheStubTakesItsDefaultAndWantsAUartForSerial) {
+    struct Case {
+        unsigned supported;
+        Engine::ConnectionType connection;
+        Engine::StubType before;
+        Engine::StubType chosen;
+        int result;
+        Engine::StubType after;
+    };
+    const Case cases[] = {
+        {0x87, Engine::CONN_STUB, Engine::STUB_JTAG, Engine::STUB_JTAG, 0, Engine::STUB_JTAG},
+        {0x87, Engine::CONN_STUB, Engine::STUB_SERIAL, Engine::STUB_JTAG, 0, Engine::STUB_JTAG},
+        {0x87, Engine::CONN_STUB, Engine::STUB_JTAG, Engine::STUB_SERIAL, 0, Engine::STUB_SERIAL},
+        {0x07, Engine::CONN_STUB, Engine::STUB_JTAG, Engine::STUB_SERIAL, 1, Engine::STUB_JTAG},  // no UART
+        {0x87, Engine::CONN_HW, Engine::STUB_JTAG, Engine::STUB_SERIAL, 0, Engine::STUB_JTAG},
+        {0x03, Engine::CONN_HW, Engine::STUB_JTAG, Engine::STUB_SERIAL, 1, Engine::STUB_JTAG},  // no UART
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        ProcessorInfoImp record("mb0", ProcessorInfo::PROC_ZORLIN, c.supported, 1);
+        engine.imp->current = &record;
+        record.connectionType = c.connection;
+        record.stubType = c.before;
+        EXPECT_EQ(ChooseStub(engine, c.chosen), c.result) << c.supported << " " << c.chosen;
+        EXPECT_EQ(record.stubType, c.after) << c.supported << " " << c.chosen;
+        engine.imp->current = nullptr;
+    }
+}
+
 }  // namespace

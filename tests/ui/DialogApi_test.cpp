@@ -548,7 +548,7 @@ TEST_F(Dialog, PowerPcAddressMapIsDataInTheShapesOfAddrmap) {
     Change({{{"key", "debugAddressMap"}, {"value", "0x20000000"}}});
     const json& result = state["results"][0];
     EXPECT_EQ(result["taken"], false);
-    EXPECT_EQ(result["error"]["operation"], "SetDebugAddressMap");
+    EXPECT_EQ(result["error"]["operation"], "MoveDebugAddressMap");
     const std::string conflict =
         "Memory Map(0x20000000-0x20060000) for accessing PowerPC features conflicts with Address Map of "
         "Peripheral or Memory in the System";

@@ -67,7 +67,7 @@ public:
     std::string NotDebuggableText(Session& session, const std::string& typed, std::string& nearest) const;
 
     // The selected processor's record.
-    RykDebugDialog::ProcessorInfoImp& Current() { return *engine.imp->current; }
+    const RykDebugDialog::ProcessorInfoImp& Current() { return *engine.imp->current; }
 
     // The engine's error text as the library holds it.
     std::string ErrorText();

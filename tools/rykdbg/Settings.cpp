@@ -74,8 +74,9 @@ Value ReadStubType(Engine& engine, ChainRecords&) {
 }
 
 Value ReadStubTimeout(Engine& engine, ChainRecords&) {
-    const unsigned timeout = Record(engine).stubTimeout;
-    return Delivered(Engine::RET_OK, std::to_string(timeout) + " ms", timeout);
+    unsigned timeout = 0;
+    const Engine::ReturnType state = engine.GetStubTimeout(timeout);
+    return Delivered(state, std::to_string(timeout) + " ms", timeout);
 }
 
 Value ReadRom(Engine& engine, ChainRecords&) {
@@ -99,8 +100,10 @@ Value ReadCableSpeed(Engine& engine, ChainRecords&) {
 }
 
 Value ReadBscan(Engine& engine, ChainRecords&) {
-    const std::string word = BscanWord(Record(engine).bscanPort);
-    return Delivered(Engine::RET_OK, word, word);
+    int code = 0;
+    const Engine::ReturnType state = engine.GetBscanPort(code);
+    const std::string word = BscanWord(code);
+    return Delivered(state, word, word);
 }
 
 Value ReadChain(Engine& engine, ChainRecords& chains) {
@@ -111,24 +114,27 @@ Value ReadChain(Engine& engine, ChainRecords& chains) {
 }
 
 Value ReadCpuJtag(Engine& engine, ChainRecords&) {
-    const bool on = engine.imp->cpuJtag != 0;
-    return Delivered(Engine::RET_OK, on ? "on" : "off", on);
+    int on = 0;
+    const Engine::ReturnType state = engine.GetCpuJtag(on);
+    return Delivered(state, on != 0 ? "on" : "off", on != 0);
 }
 
 // The host and port of "-ipcport", for the PowerPC simulator and the virtual platform.
 Value ReadIpcAddress(Engine& engine, ChainRecords&) {
-    const ProcessorInfoImp& record = Record(engine);
-    const std::string host = Str(record.ipcHost);
-    return Delivered(host.empty() ? Engine::RET_NOT_SET : Engine::RET_OK,
-                     host + ":" + std::to_string(record.ipcPort), {{"host", host}, {"port", record.ipcPort}});
+    Port::StringBase host;
+    int port = 0;
+    const Engine::ReturnType state = engine.GetIpcAddress(host, port);
+    return Delivered(state, Str(host) + ":" + std::to_string(port), {{"host", Str(host)}, {"port", port}});
 }
 
 Value ReadVpConfig(Engine& engine, ChainRecords&) {
-    const ProcessorInfoImp& record = Record(engine);
-    const bool config = record.vpConfig != 0;
-    const bool cycleApproximate = record.vpCycleApproximate != 0;
+    int configured = 0;
+    int approximate = 0;
+    const Engine::ReturnType state = engine.GetVpConfig(configured, approximate);
+    const bool config = configured != 0;
+    const bool cycleApproximate = approximate != 0;
     const std::string text = !config ? "off" : cycleApproximate ? "cycle_approximate" : "on";
-    return Delivered(Engine::RET_OK, text, {{"config", config}, {"cycleApproximate", cycleApproximate}});
+    return Delivered(state, text, {{"config", config}, {"cycleApproximate", cycleApproximate}});
 }
 
 Value ReadIsocm(Engine& engine, ChainRecords&) {

@@ -33,14 +33,6 @@ const char* const kCores[] = {"zorlin", "ppc405", "ppc440", "cortexa9", "ppc-unk
 const char* const kStubs[] = {"jtag", "serial"};
 const char* const kFpus[] = {"none", "single precision", "double precision"};
 
-struct BscanName {
-    int code;
-    const char* word;
-};
-
-// The codes a record's bscanPort holds for the debug module's USER ports.
-const BscanName kBscanPorts[] = {{2, "USER1"}, {3, "USER2"}, {34, "USER3"}, {35, "USER4"}};
-
 template <std::size_t N>
 std::string Lookup(const char* const (&table)[N], long index) {
     if (index >= 0 && static_cast<std::size_t>(index) < N) return table[index];
@@ -89,16 +81,14 @@ bool StubFromWord(const std::string& word, Engine::StubType& type) {
 }
 
 std::string BscanWord(int code) {
-    for (const BscanName& name : kBscanPorts) {
-        if (name.code == code) return name.word;
-    }
-    return "unknown(" + std::to_string(code) + ")";
+    const RykDebugDialog::BscanPort* port = RykDebugDialog::FindBscanPort(code);
+    return port != nullptr ? port->keyword : "unknown(" + std::to_string(code) + ")";
 }
 
 bool BscanFromWord(const std::string& word, int& code) {
-    for (const BscanName& name : kBscanPorts) {
-        if (SameWord(word, name.word)) {
-            code = name.code;
+    for (std::size_t i = 0; i < RykDebugDialog::kBscanPortCount; ++i) {
+        if (SameWord(word, RykDebugDialog::kBscanPorts[i].keyword)) {
+            code = RykDebugDialog::kBscanPorts[i].code;
             return true;
         }
     }
@@ -107,7 +97,8 @@ bool BscanFromWord(const std::string& word, int& code) {
 
 std::vector<std::string> BscanWordList() {
     std::vector<std::string> words;
-    for (const BscanName& name : kBscanPorts) words.emplace_back(name.word);
+    for (std::size_t i = 0; i < RykDebugDialog::kBscanPortCount; ++i)
+        words.emplace_back(RykDebugDialog::kBscanPorts[i].keyword);
     return words;
 }
 

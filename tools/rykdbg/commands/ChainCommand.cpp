@@ -25,30 +25,6 @@ struct ChainOptions {
     bool strict = false;
 };
 
-// An engine with a record of its own and no design, whose store the cable
-// reader reads into, so that where it stopped can be fetched.
-class CableReader {
-public:
-    CableReader() {
-        engine.imp->current = &record_;
-        engine.imp->EngineImpInit();
-    }
-    ~CableReader() { engine.imp->current = nullptr; }
-    CableReader(const CableReader&) = delete;
-    CableReader& operator=(const CableReader&) = delete;
-
-    // 0 accepted, 3 refused.
-    int Read(const std::string& text) {
-        Port::StringBase input(text.c_str());
-        return RykDebugDialog::JvdOption_Parser::ReadJtagCableOptions(input, *engine.imp);
-    }
-
-    Engine engine;
-
-private:
-    RykDebugDialog::ProcessorInfoImp record_;
-};
-
 // The help of `chain parse`: its text is every word after it, not an option
 // of the parser, so the help names it by hand.
 class TextHelp : public CLI::Formatter {
@@ -73,25 +49,20 @@ int RunChainParse(Session& session, ChainOptions& options) {
     if (words.empty()) return session.out.Usage("chain parse: the cable string TEXT is required");
     options.text = Joined(words, " ");
 
-    CableReader reader;
-    if (const int result = reader.Read(options.text)) {
-        Port::StringBase text;
-        reader.engine.GetErrorStr(text);
-        RykDebugDialog::ReadStop stop;
-        reader.engine.GetReadStop(stop);
-        return session.out.RefuseRead("ReadJtagCableOptions", result, stop,
-                                      "the library refused the cable string", Str(text));
-    }
     // The stand-alone service gives what a caller without an engine gets from
     // the string, the debug device of an FPGA in the chain included.
     RykDebugDialog::CableOption cable;
     std::vector<RykDebugDialog::JtagOption*> chain;
     int cpuJtag = 0;
     signed char debugDevice = 0;
+    RykDebugDialog::ReadStop stop;
+    Port::StringBase errorText;
     ChainRecords records;
-    const int result = Engine::ParseJtagCableInfo(options.text.c_str(), cable, chain, cpuJtag, debugDevice);
+    const int result =
+        Engine::ParseJtagCableInfo(options.text.c_str(), cable, chain, cpuJtag, debugDevice, stop, errorText);
     if (result != 0)
-        return session.out.Refuse("ParseJtagCableInfo", result, "", "the library refused the cable string");
+        return session.out.RefuseRead("ParseJtagCableInfo", result, stop,
+                                      "the library refused the cable string", Str(errorText));
     records.Adopt(chain);
     Output& out = session.out;
     out.Data()["cable"] = CableJson(cable);
@@ -113,13 +84,20 @@ int RunChainParse(Session& session, ChainOptions& options) {
 
 int RunChainGenerate(Session& session, const ChainOptions& options) {
     const CableArguments& given = options.cable;
+    const Engine::CableType type = CableValue(given.type);
     RykDebugDialog::CableOption cable;
-    cable.CableOptionInit(CableValue(given.type));
-    if (!given.frequency.empty()) cable.speed = FrequencyValue(given.frequency);
-    if (!given.port.empty()) cable.port = given.port.c_str();
-    if (!given.esn.empty()) cable.esn = given.esn.c_str();
-    if (!given.module.empty()) cable.moduleName = given.module.c_str();
-    cable.moduleArgs = Joined(given.moduleArgs, ";").c_str();
+    cable.CableOptionInit(type);
+    Port::StringBase errorText;
+    if (type != Engine::CABLE_PLUGIN && (!given.frequency.empty() || !given.port.empty()))
+        Engine::SetTolvanCableOptions(cable, type,
+                                      given.frequency.empty() ? cable.speed : FrequencyValue(given.frequency),
+                                      given.port.empty() ? cable.port : Port::StringBase(given.port.c_str()));
+    if (!given.esn.empty() && Engine::SetCableESN(cable, given.esn.c_str(), errorText) != 0)
+        return session.out.Refuse("SetCableESN", 1, Str(errorText), "cable ESN refused");
+    if (type == Engine::CABLE_PLUGIN &&
+        Engine::SetPluginCable(cable, given.module.c_str(), Joined(given.moduleArgs, ";").c_str(),
+                               errorText) != 0)
+        return session.out.Refuse("SetPluginCable", 1, Str(errorText), "plug-in cable options refused");
 
     ChainRecords records;
     std::vector<RykDebugDialog::JtagOption*> chain;

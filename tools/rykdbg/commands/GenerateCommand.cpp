@@ -135,14 +135,20 @@ private:
                         " (supported: " + Joined(ConnectionWords(Record().supportedConnections), " ") + ")");
         }
         if (!o.stub.empty()) {
-            if (const int result = engine().SetStubType(StubValue(o.stub)))
+            if (const int result = RykDebugDialog::ChooseStub(engine(), StubValue(o.stub)))
                 return Refused("SetStubType", result, "stub type " + o.stub + " refused");
         }
-        if (!o.stubPort.empty()) engine().SetStubSerialPort(o.stubPort.c_str());
+        if (!o.stubPort.empty()) {
+            if (const int result = engine().SetStubSerialPort(o.stubPort.c_str()))
+                return Refused("SetStubSerialPort", result, "stub serial port refused");
+        }
         if (!o.baud.empty()) engine().SetStubBaudrate(IntegerValue(o.baud));
-        if (!o.timeout.empty()) Record().stubTimeout = static_cast<unsigned>(IntegerValue(o.timeout));
-        ApplyCable();
-        if (!o.bscan.empty()) Record().bscanPort = BscanValue(o.bscan);
+        if (!o.timeout.empty()) engine().SetStubTimeout(static_cast<unsigned>(IntegerValue(o.timeout)));
+        if (const int status = ApplyCable()) return status;
+        if (!o.bscan.empty()) {
+            if (const int result = engine().SetBscanPort(BscanValue(o.bscan)))
+                return Refused("SetBscanPort", result, "boundary-scan port " + o.bscan + " refused");
+        }
         if (!o.cable.devices.empty()) {
             std::vector<RykDebugDialog::JtagOption*> chain;
             if (const int status = ChainValue(o.cable.devices, design_.chains, session_.out, chain))
@@ -153,7 +159,7 @@ private:
             if (o.cpuJtag) {
                 engine().SetCpuJtag();
             } else {
-                engine().imp->cpuJtag = 0;  // --cpu-jtag=false; the library has no setter for it
+                engine().ClearCpuJtag();
             }
         }
         if (!o.cable.debugDevice.empty()) engine().SetDebugDevice(IntegerValue(o.cable.debugDevice));
@@ -163,36 +169,56 @@ private:
             RomValue(o.rom, start, size);
             engine().SetROMem(start, size);
         }
-        if (!o.icf.empty()) engine().SetPPCSimConfigFile(o.icf.c_str());
+        if (!o.icf.empty()) {
+            if (const int result = engine().SetPPCSimConfigFile(o.icf.c_str()))
+                return Refused("SetPPCSimConfigFile", result, "simulator configuration file refused");
+        }
         if (!o.ipcAddress.empty()) {
             std::string host;
-            IpcAddressValue(o.ipcAddress, host, Record().ipcPort);
-            Record().ipcHost = host.c_str();
+            int port = 0;
+            IpcAddressValue(o.ipcAddress, host, port);
+            if (const int result = engine().SetIpcAddress(host.c_str(), port))
+                return Refused("SetIpcAddress", result, "IPC address " + o.ipcAddress + " refused");
         }
-        if (!o.vpConfig.empty()) VpConfigValue(o.vpConfig, Record().vpConfig, Record().vpCycleApproximate);
+        if (!o.vpConfig.empty()) {
+            int config = 0;
+            int cycleApproximate = 0;
+            VpConfigValue(o.vpConfig, config, cycleApproximate);
+            engine().SetVpConfig(config, cycleApproximate);
+        }
         if (!o.debugMap.empty()) {
             if (const int status = PlaceDebugMap()) return status;
         }
         return PlaceWindows();
     }
 
-    RykDebugDialog::ProcessorInfoImp& Record() { return design_.Current(); }
+    const RykDebugDialog::ProcessorInfoImp& Record() { return design_.Current(); }
 
     // A cable type that is already the cable's keeps its saved port and
     // frequency; the other cable options change only what they name.
-    void ApplyCable() {
+    int ApplyCable() {
         const CableArguments& c = options_.cable;
-        RykDebugDialog::CableOption& cable = *engine().imp->cable;
+        const RykDebugDialog::CableOption& cable = *engine().imp->cable;
         if (!c.type.empty() && CableValue(c.type) != cable.cableType)
             engine().SetCableType(CableValue(c.type));
         if (!c.frequency.empty()) engine().SetCableSpeed(FrequencyValue(c.frequency));
-        if (!c.port.empty()) engine().SetCablePort(c.port.c_str());
-        if (!c.esn.empty()) engine().SetCableESN(c.esn.c_str());
+        if (!c.port.empty()) {
+            if (const int result = engine().SetCablePort(c.port.c_str()))
+                return Refused("SetCablePort", result, "cable port refused");
+        }
+        if (!c.esn.empty()) {
+            if (const int result = engine().SetCableESN(c.esn.c_str()))
+                return Refused("SetCableESN", result, "cable ESN refused");
+        }
         // Plug-in options belong to a plug-in cable only; elsewhere the option is warned of.
         Port::StringBase unused;
-        if (engine().GetPluginCableOptions(unused) == Engine::RET_NOT_APPLICABLE) return;
-        if (!c.module.empty()) cable.moduleName = c.module.c_str();
-        if (!c.moduleArgs.empty()) cable.moduleArgs = Joined(c.moduleArgs, ";").c_str();
+        if (engine().GetPluginCableOptions(unused) == Engine::RET_NOT_APPLICABLE) return EXIT_DONE;
+        if (c.module.empty() && c.moduleArgs.empty()) return EXIT_DONE;
+        const std::string module = c.module.empty() ? Str(cable.moduleName) : c.module;
+        const std::string args = c.moduleArgs.empty() ? Str(cable.moduleArgs) : Joined(c.moduleArgs, ";");
+        if (const int result = engine().SetPluginCable(module.c_str(), args.c_str()))
+            return Refused("SetPluginCable", result, "plug-in cable options refused");
+        return EXIT_DONE;
     }
 
     // Moves the whole map: the windows the option file placed go with it.

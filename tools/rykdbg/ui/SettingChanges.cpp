@@ -21,7 +21,7 @@ struct Change {
     const json& value;
     ChangeResult& result;
 
-    RykDebugDialog::ProcessorInfoImp& Record() { return *engine.imp->current; }
+    const RykDebugDialog::ProcessorInfoImp& Record() { return *engine.imp->current; }
     bool Taken() const { return result.error.is_null(); }
 };
 
@@ -97,16 +97,13 @@ CLI::Validator WordOrNothing(const std::string& name) {
 }
 
 // A setting given as one value, which the tool checks as it checks the
-// command-line option for it before the library's setter gets it (or, where
-// the library has no setter, the record takes it: no operation).
+// command-line option for it before the library's setter gets it.
 struct ValueSetter {
     const char* key;
     CLI::Validator (*check)();
     const char* operation;
     int (*set)(Engine& engine, const std::string& text);
 };
-
-RykDebugDialog::ProcessorInfoImp& RecordOf(Engine& engine) { return *engine.imp->current; }
 
 const ValueSetter kValueSetters[] = {
     {"stubType", StubArgument, "SetStubType",
@@ -115,10 +112,9 @@ const ValueSetter kValueSetters[] = {
      [](Engine& e, const std::string& t) { return e.SetStubSerialPort(t.c_str()); }},
     {"stubBaudRate", BaudArgument, "SetStubBaudrate",
      [](Engine& e, const std::string& t) { return e.SetStubBaudrate(IntegerValue(t)); }},
-    {"stubTimeout", TimeoutArgument, nullptr,
+    {"stubTimeout", TimeoutArgument, "SetStubTimeout",
      [](Engine& e, const std::string& t) {
-         RecordOf(e).stubTimeout = static_cast<unsigned>(IntegerValue(t));
-         return 0;
+         return e.SetStubTimeout(static_cast<unsigned>(IntegerValue(t)));
      }},
     {"cableType", CableArgument, "SetCableType",
      [](Engine& e, const std::string& t) { return e.SetCableType(CableValue(t)); }},
@@ -128,27 +124,25 @@ const ValueSetter kValueSetters[] = {
      [](Engine& e, const std::string& t) { return e.SetCablePort(t.c_str()); }},
     {"cableEsn", [] { return WordOrNothing("ESN"); }, "SetCableESN",
      [](Engine& e, const std::string& t) { return e.SetCableESN(t.c_str()); }},
-    {"bscanPort", BscanArgument, nullptr,
-     [](Engine& e, const std::string& t) {
-         RecordOf(e).bscanPort = BscanValue(t);
-         return 0;
-     }},
+    {"bscanPort", BscanArgument, "SetBscanPort",
+     [](Engine& e, const std::string& t) { return e.SetBscanPort(BscanValue(t)); }},
     {"debugDevice", DebugDeviceArgument, "SetDebugDevice",
      [](Engine& e, const std::string& t) { return e.SetDebugDevice(IntegerValue(t)); }},
     {"ppcSimConfigFile", [] { return WordOrNothing("FILE"); }, "SetPPCSimConfigFile",
      [](Engine& e, const std::string& t) { return e.SetPPCSimConfigFile(t.c_str()); }},
-    {"vpConfig", VpConfigArgument, nullptr,
+    {"vpConfig", VpConfigArgument, "SetVpConfig",
      [](Engine& e, const std::string& t) {
-         VpConfigValue(t, RecordOf(e).vpConfig, RecordOf(e).vpCycleApproximate);
-         return 0;
+         int config = 0;
+         int cycleApproximate = 0;
+         VpConfigValue(t, config, cycleApproximate);
+         return e.SetVpConfig(config, cycleApproximate);
      }},
 };
 
 void ChangeValue(Change& change, const ValueSetter& setter) {
     std::string text;
     if (!TextValue(change, setter.check(), text)) return;
-    const int code = setter.set(change.engine, text);
-    if (setter.operation != nullptr) Answered(change, setter.operation, code);
+    Answered(change, setter.operation, setter.set(change.engine, text));
 }
 
 // The library refuses a connection the processor lacks without a text; the
@@ -243,7 +237,7 @@ void ChangeCpuJtag(Change& change) {
     bool on = false;
     if (!FlagValue(change, change.value, on)) return;
     if (on) return Answered(change, "SetCpuJtag", change.engine.SetCpuJtag());
-    change.engine.imp->cpuJtag = 0;
+    Answered(change, "ClearCpuJtag", change.engine.ClearCpuJtag());
 }
 
 // An address field of the records that holds no address.
@@ -266,8 +260,7 @@ void ChangeRomWindow(Change& change) {
 }
 
 // {"host": H, "port": P}, checked as --ipc-port HOST:PORT is; both empty clear
-// it. The library has no setter for the simulator's and the virtual
-// platform's IPC address; the record holds it.
+// it (SetIpcAddress).
 void ChangeIpcAddress(Change& change) {
     if (!ObjectValue(change, {"host", "port"})) return;
     std::string host;
@@ -275,16 +268,13 @@ void ChangeIpcAddress(Change& change) {
     if (!TextValue(change, change.value["host"], WordOrNothing("HOST"), host) ||
         !TextValue(change, change.value["port"], WordOrNothing("PORT"), port))
         return;
-    RykDebugDialog::ProcessorInfoImp& record = change.Record();
-    if (host.empty() && port.empty()) {
-        record.ipcHost = "";
-        record.ipcPort = 0;
-        return;
-    }
+    if (host.empty() && port.empty())
+        return Answered(change, "SetIpcAddress", change.engine.SetIpcAddress("", 0));
     std::string address = host + ":" + port;
     if (!TextValue(change, json(address), IpcAddressArgument(), address)) return;
-    IpcAddressValue(address, host, record.ipcPort);
-    record.ipcHost = host.c_str();
+    int number = 0;
+    IpcAddressValue(address, host, number);
+    Answered(change, "SetIpcAddress", change.engine.SetIpcAddress(host.c_str(), number));
 }
 
 // "default" or a base: the whole map moves there. A refused base leaves the
@@ -292,26 +282,15 @@ void ChangeIpcAddress(Change& change) {
 void ChangeDebugAddressMap(Change& change) {
     std::string base;
     if (!TextValue(change, AddressOrDefaultArgument(), base)) return;
-    RykDebugDialog::ProcessorInfoImp& record = change.Record();
-    const RykDebugDialog::ProcessorInfoImp before = record;
-    change.engine.UnSetDebugAddressMap();
     if (IsDefaultWord(base)) {
-        Answered(change, "SetDefaultDebugAddressMap", change.engine.SetDefaultDebugAddressMap(),
-                 "no free base for the debug address map of " + Str(record.name));
+        Answered(change, "MoveDebugAddressMapToDefault", change.engine.MoveDebugAddressMapToDefault(),
+                 "no free base for the debug address map of " + Str(change.Record().name));
     } else {
         const unsigned address = AddressValue(base);
-        Answered(change, "SetDebugAddressMap", change.engine.SetDebugAddressMap(address));
+        Answered(change, "MoveDebugAddressMap", change.engine.MoveDebugAddressMap(address));
         // A base that is not even aligned lies nowhere.
         if (!change.Taken() && (address & 0xFFFFu) == 0) change.result.refusedMapBase = address;
     }
-    if (change.Taken()) return;
-    record.debugAddressMap = before.debugAddressMap;
-    record.icacheStartAdr = before.icacheStartAdr;
-    record.itagStartAdr = before.itagStartAdr;
-    record.dcacheStartAdr = before.dcacheStartAdr;
-    record.dtagStartAdr = before.dtagStartAdr;
-    record.dcrStartAdr = before.dcrStartAdr;
-    record.tlbStartAdr = before.tlbStartAdr;
 }
 
 // Every setting the dialog changes, by key.
