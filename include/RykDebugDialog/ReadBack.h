@@ -23,7 +23,8 @@ struct ReadBackDifference {
 struct ReadBackCheck {
     enum Result {
         READS_BACK = 0,     // the command reads back to the same settings
-        NOT_GENERATED = 1,  // the writer refused the settings; its error text is the engine's
+        NOT_GENERATED = 1,  // the writer refused the settings, or Generate would not save the
+                            // command (Generate's refusal); the error text is the engine's
         REFUSED = 2,        // the reader refuses the command; `stop` says where and why
         DIFFERS = 3,        // the command reads back to other settings; `differences` lists them
         NOT_LISTED = 4      // the current processor is not one of the database's, so nothing was read
@@ -49,7 +50,10 @@ struct ReadBackCheck {
 // delivers (stub time-out, boundary-scan port, CPU JTAG, IPC host and port,
 // virtual-platform configuration, FPU). Changes nothing else in `engine`.
 // Every form of the command language that is known not to read back ends in
-// REFUSED or DIFFERS. Returns `check.result`.
+// REFUSED or DIFFERS. A command that Generate would not save (a line break, a
+// value that would not read back as one word, a line too long) is not read:
+// NOT_GENERATED with Generate's refusal as the engine's error text, and the
+// record's lastCommand as it was. Returns `check.result`.
 RYKDBG_API int CheckReadBack(Engine& engine, ReadBackCheck& check);
 
 // The same for a cable string of the stand-alone services: generates it from

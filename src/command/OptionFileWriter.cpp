@@ -9,14 +9,13 @@
 #include <RykDebugDialog/JvdOption_Parser.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "command/OptionFilePath.h"
 #include "command/OptionFileTemporary.h"
 #include "command/ReaderSteps.h"
-#include "engine/SettingWords.h"
+#include "command/SaveRefusal.h"
 
 namespace RykDebugDialog {
 
@@ -25,8 +24,6 @@ using Port::StringBase;
 namespace {
 
 constexpr const char* kErrorOpeningFile = "Error Opening File";
-constexpr const char* kLineBreakInCommand = "Setting holds a line break";
-constexpr const char* kCommandTooLong = "Command is longer than an option file line may be";
 
 // How each step of a save names what it did, before the file (or etc/ for the
 // steps that work on the directory) and the system's reason.
@@ -146,19 +143,10 @@ int JvdOption_Parser::WriteJvdOptFile(EngineImp& engine) {
     const StringBase previousCommand = engine.current != nullptr ? engine.current->lastCommand : StringBase();
     StringBase command;
     if (WriteJvdCmdString(engine, command) != 0) return 1;
-    if (std::strpbrk(command.GetString(), "\r\n") != nullptr) {
-        // The file holds one line: a command with a line break would read
-        // back as other settings.
+    const std::string refusal = detail::SaveRefusal(engine, command);
+    if (!refusal.empty()) {
         engine.current->lastCommand = previousCommand;
-        detail::SetReaderError(engine, kLineBreakInCommand);
-        return 1;
-    }
-    // A line the reader would refuse or read otherwise is not saved either.
-    std::string unwritable = detail::UnwritableWord(engine);
-    if (unwritable.empty() && command.GetLength() > Port::Stream::LINE_LIMIT) unwritable = kCommandTooLong;
-    if (!unwritable.empty()) {
-        engine.current->lastCommand = previousCommand;
-        detail::SetReaderError(engine, StringBase(unwritable.c_str()));
+        detail::SetReaderError(engine, StringBase(refusal.c_str()));
         return 1;
     }
     detail::OptionFileLocation location;

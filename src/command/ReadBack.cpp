@@ -15,6 +15,7 @@
 
 #include "ReaderSteps.h"
 #include "RefusalReasons.h"
+#include "SaveRefusal.h"
 
 namespace RykDebugDialog {
 namespace {
@@ -239,7 +240,16 @@ StringBase UnsupportedFrequency(const CableOption& cable, std::string_view proce
 int CheckReadBack(Engine& engine, ReadBackCheck& check) {
     check = ReadBackCheck();
     EngineImp& store = *engine.imp;
+    const StringBase previousCommand = store.current != nullptr ? store.current->lastCommand : StringBase();
     if (JvdOption_Parser::WriteJvdCmdString(store, check.command) != 0) {
+        check.command = StringBase();
+        return check.result = ReadBackCheck::NOT_GENERATED;
+    }
+    // A command that Generate would not save gives no settings back.
+    const std::string refusal = detail::SaveRefusal(store, check.command);
+    if (!refusal.empty()) {
+        store.current->lastCommand = previousCommand;
+        detail::SetReaderError(store, StringBase(refusal.c_str()));
         check.command = StringBase();
         return check.result = ReadBackCheck::NOT_GENERATED;
     }

@@ -109,7 +109,7 @@ TEST(CheckReadBack, FormsThatDoNotReadBack) {
         const char* processor;
         std::function<void(Engine&)> set;
         ReadBackCheck::Result result;
-        const char* setting;  // the first difference
+        const char* setting;  // the first difference; with NOT_GENERATED the engine's error text
         const char* written;
         const char* readBack;
     };
@@ -137,7 +137,68 @@ TEST(CheckReadBack, FormsThatDoNotReadBack) {
              e.SetCableType(Engine::CABLE_PARALLEL3);
              e.imp->cable->port = "LPT 1";  // SetCablePort refuses it
          },
-         ReadBackCheck::REFUSED, "", "", ""},
+         ReadBackCheck::NOT_GENERATED, "Cable port holds a blank or tab, which ends a word of the command",
+         "", ""},
+        {"simulator file with a carriage return", "ppc0",
+         [](Engine& e) {
+             e.SetConnectionType(Engine::CONN_SIM);
+             e.imp->current->icfFile = "a.icf\r";  // SetPPCSimConfigFile refuses it
+         },
+         ReadBackCheck::NOT_GENERATED, "Setting holds a line break", "", ""},
+        {"ESN with a line feed", "zl0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_STATION_USB);
+             e.imp->cable->esn = "E\n1";
+         },
+         ReadBackCheck::NOT_GENERATED, "Setting holds a line break", "", ""},
+        {"command longer than an option file line", "zl0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PARALLEL3);
+             e.imp->cable->port = std::string(1 << 20, 'P').c_str();
+         },
+         ReadBackCheck::NOT_GENERATED, "Command is longer than an option file line may be", "", ""},
+        {"chain device on an FPGA", "zl0",
+         [](Engine& e) {
+             static JtagOption device;
+             device.deviceNr = 1;
+             device.partName = "kvchip";
+             device.irLength = 6;
+             device.idcode = 0x1093;
+             device.isFpga = 1;
+             device.hardPpc = 1;
+             device.nPpc = 2;
+             static std::vector<JtagOption*> chain{&device};
+             e.SetJtagChainOptions(chain);
+         },
+         ReadBackCheck::DIFFERS, "JTAG chain",
+         "devicenr 1 partname kvchip irlength 6 idcode 0x1093 isfpga 1 hardppc 1 nppc 2",
+         "devicenr 1 partname kvchip irlength 6 idcode 0x1093"},
+        {"IPC port without a host", "ppc0",
+         [](Engine& e) {
+             e.SetConnectionType(Engine::CONN_SIM);
+             e.imp->current->ipcPort = 6000;
+         },
+         ReadBackCheck::DIFFERS, "IPC port", "6000", "0"},
+        {"ISOCM window without the design's controller", "ppc0",
+         [](Engine& e) {
+             e.imp->current->isocmStartAdr = 0xFFFFC000u;
+             e.imp->current->isocmSize = 16384;
+             e.imp->current->isocmDcrStartAdr = 0x100;
+         },
+         ReadBackCheck::DIFFERS, "ISOCM", "0xffffc000 size 16384 DCR base 0x00000100", "not set"},
+        {"virtual platform configuration on the hardware connection", "zl0",
+         [](Engine& e) { e.imp->current->vpConfig = 1; }, ReadBackCheck::DIFFERS,
+         "virtual platform configuration", "on", "off"},
+        {"stub time-out on the hardware connection", "zl0",
+         [](Engine& e) { e.imp->current->stubTimeout = 500; }, ReadBackCheck::DIFFERS, "stub time-out", "500",
+         "20000"},
+        {"plug-in cable with an ESN", "zl0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PLUGIN);
+             e.SetPluginCableOptions("-cable type tolvan_plugin modulename drv");
+             e.imp->cable->esn = "E1";
+         },
+         ReadBackCheck::DIFFERS, "cable ESN", "E1", "not set"},
         {"boundary-scan port USER3", "zl0", [](Engine& e) { e.imp->current->bscanPort = 34; },
          ReadBackCheck::DIFFERS, "boundary-scan port", "USER3", "USER2"},
         {"port beside an ESN", "zl0",
@@ -166,7 +227,7 @@ TEST(CheckReadBack, FormsThatDoNotReadBack) {
          },
          ReadBackCheck::DIFFERS, "cable frequency", "5000", "not set"},
         {"SVF file cable", "zl0", [](Engine& e) { e.SetCableType(Engine::CABLE_SVF_FILE); },
-         ReadBackCheck::NOT_GENERATED, "", "", ""},
+         ReadBackCheck::NOT_GENERATED, "Invalid Cable Type", "", ""},
     };
     for (const Case& c : cases) {
         Selected s(c.processor);
@@ -183,6 +244,12 @@ TEST(CheckReadBack, FormsThatDoNotReadBack) {
             EXPECT_TRUE(check.differences.empty()) << c.what;
         }
         EXPECT_EQ(check.command.IsEmpty(), c.result == ReadBackCheck::NOT_GENERATED) << c.what;
+        if (c.result == ReadBackCheck::NOT_GENERATED) {
+            StringBase error;
+            s.engine.GetErrorStr(error);
+            EXPECT_EQ(Text(error), c.setting) << c.what;
+            EXPECT_TRUE(s.record().lastCommand.IsEmpty()) << c.what;
+        }
     }
 }
 
@@ -192,15 +259,22 @@ TEST(CheckReadBack, NamesAFrequencyTheCableDoesNotRunAt) {
     const std::string usbRefusal =
         "frequency 1000000: the cable tolvan_stationusb runs only at 750000, 1500000, 3000000, 6000000, "
         "12000000, 24000000";
+    // The writer prints the frequency as a signed number, and so does the rule;
+    // the reader takes no negative frequency.
+    const std::string minusOne =
+        "frequency -1: the cable tolvan_stationusb runs only at 750000, 1500000, 3000000, 6000000, "
+        "12000000, 24000000";
     struct Case {
         Engine::ConnectionType connection;
         unsigned speed;
+        ReadBackCheck::Result result;
         const char* unsupported;
     };
     const Case cases[] = {
-        {Engine::CONN_HW, 1000000, usbRefusal.c_str()},
-        {Engine::CONN_HW, 3000000, ""},
-        {Engine::CONN_SIM, 1000000, ""},  // no cable clause is written
+        {Engine::CONN_HW, 1000000, ReadBackCheck::READS_BACK, usbRefusal.c_str()},
+        {Engine::CONN_HW, 3000000, ReadBackCheck::READS_BACK, ""},
+        {Engine::CONN_HW, 0xFFFFFFFFu, ReadBackCheck::DIFFERS, minusOne.c_str()},
+        {Engine::CONN_SIM, 1000000, ReadBackCheck::READS_BACK, ""},  // no cable clause is written
     };
     for (const Case& c : cases) {
         Selected s("zl0");
@@ -209,7 +283,7 @@ TEST(CheckReadBack, NamesAFrequencyTheCableDoesNotRunAt) {
         s.engine.SetCableSpeed(c.speed);
         s.engine.SetDebugDevice(2);
         ReadBackCheck check;
-        EXPECT_EQ(CheckReadBack(s.engine, check), ReadBackCheck::READS_BACK) << Text(check.command);
+        EXPECT_EQ(CheckReadBack(s.engine, check), c.result) << Text(check.command);
         EXPECT_EQ(Text(check.unsupportedFrequency), c.unsupported) << Text(check.command);
     }
 

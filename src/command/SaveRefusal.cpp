@@ -1,0 +1,30 @@
+#include "command/SaveRefusal.h"
+
+#include <Port/File.h>
+
+#include <cstring>
+
+#include "engine/SettingWords.h"
+
+namespace RykDebugDialog {
+namespace detail {
+
+namespace {
+
+constexpr const char* kLineBreakInCommand = "Setting holds a line break";
+constexpr const char* kCommandTooLong = "Command is longer than an option file line may be";
+
+}  // namespace
+
+std::string SaveRefusal(const EngineImp& engine, const Port::StringBase& command) {
+    // The file holds one line: a command with a line break would read back as
+    // other settings.
+    if (std::strpbrk(command.GetString(), "\r\n") != nullptr) return kLineBreakInCommand;
+    // A line the reader would refuse or read otherwise is not saved either.
+    std::string unwritable = UnwritableWord(engine);
+    if (unwritable.empty() && command.GetLength() > Port::Stream::LINE_LIMIT) unwritable = kCommandTooLong;
+    return unwritable;
+}
+
+}  // namespace detail
+}  // namespace RykDebugDialog
