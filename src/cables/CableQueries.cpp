@@ -38,6 +38,7 @@ int Engine::Get3rdPartyCablesList(std::vector<StringBase>& /*cables*/) {
     if (KivJtag_session_create(0, 0, 0, &session) < 0) return -1;
     int count = 0;
     KivJtag_session_getTargetCount(session, &count);
+    KivJtag_session_release(session);
     std::printf("Number of Plugins: %d\n", count);
     std::fflush(stdout);
     return count;

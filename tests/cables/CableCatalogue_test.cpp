@@ -2,7 +2,10 @@
 #include <RykDebugDialog/RykDebugDialog.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ParserTestAccess.h"
@@ -210,6 +213,31 @@ TEST(PluginCount, CountsRegisteredPluginsAndPrintsTheCount) {
         ASSERT_EQ(cables.size(), 1u);
         EXPECT_STREQ(cables[0].GetString(), "kept");
     }
+    KivJtag_clearPlugins();
+}
+
+// Callers may ask from several threads at once; each call releases the
+// session it opened.
+TEST(CableCatalogue, ThirdPartyCablesListFromSeveralThreadsLeavesNoSession) {
+    KivJtag_clearPlugins();
+    ASSERT_EQ(KivJtag_registerPlugin("usb_blaster"), 0);
+    const int sessionsBefore = KivJtag_sessionCount();
+    std::atomic<int> wrongCounts{0};
+    testing::internal::CaptureStdout();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&wrongCounts] {
+            for (int i = 0; i < 200; ++i) {
+                std::vector<StringBase> cables;
+                if (Engine::Get3rdPartyCablesList(cables) != 1) ++wrongCounts;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(wrongCounts.load(), 0);
+    EXPECT_EQ(KivJtag_sessionCount(), sessionsBefore);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 800);
     KivJtag_clearPlugins();
 }
 

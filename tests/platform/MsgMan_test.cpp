@@ -42,3 +42,14 @@ TEST(MsgMan, EmptyHandlersRestoreDefaults) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "QMV ../s/RykDebugDialog_Engine:123: text\nQMV ../s/RykDebugDialog_Engine:123: other\n");
 }
+
+// The default handler shows names and paths from files as text that cannot
+// steer the terminal, and keeps each message on one line.
+TEST(MsgMan, TheDefaultHandlerEscapesWhatCouldSteerTheTerminal) {
+    Port_MsgManData msg = Port_MsgManData::createObject("QMV", "src\x1b[2J", 5, "r");
+    testing::internal::CaptureStderr();
+    msg.issueError("Error Reading File /p/etc/jvd_zl\xe2\x80\xae\x1b]0;x\x07\xc2\x9b\nnext.opt\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "QMV src\\x1b[2J:5: Error Reading File /p/etc/jvd_zl\\u{202e}\\x1b]0;x\\x07\\u{9b}\\x0anext.opt\n");
+}

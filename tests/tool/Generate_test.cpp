@@ -144,6 +144,24 @@ TEST(Generate, SavesOnlyWhatTheLibraryReadsBack) {
     }
 }
 
+// A save that fails at the file says which step failed and why, besides the
+// library's own text.
+TEST(Generate, AFailedSaveNamesTheStepAndTheSystemsReason) {
+    TempWorkDir dir;
+    std::filesystem::create_directory(dir.etc() / "jvd_zorlin_0.opt");
+    const Args args = {"-C", dir.path().string(), "generate", "zorlin_0", "--save", "--force"};
+    const std::string context =
+        "etc/jvd_zorlin_0.opt was not written (renaming the new file to etc/jvd_zorlin_0.opt: Is a "
+        "directory)";
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, "rykdbg: " + context + ": Error Opening File\n")) << run.err;
+    const ToolRun json = RunTool(With({"--json"}, args));
+    EXPECT_EQ(json.Json()["error"]["context"], context);
+    EXPECT_EQ(json.Json()["error"]["text"], "Error Opening File");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.etc() / "jvd_zorlin_0.opt"));
+}
+
 TEST(Generate, AProcessorFallsBackToAConnectionItSupports) {
     TempWorkDir dir(false);
     const Args global = {"-C", dir.path().string(), "--design", kPairDesign};

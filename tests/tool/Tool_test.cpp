@@ -511,10 +511,19 @@ TEST(Tool, BadDesignFileIsRefusedWithItsPlace) {
 namespace {
 
 // No byte a terminal acts on: control characters other than the line break.
+// Bytes that steer a terminal, or reorder or hide what it shows: C0 controls
+// but the line break, DEL, C1 controls, bidi controls and zero-width characters.
 bool HasControlBytes(const std::string& text) {
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
         if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return true;
+        const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) return true;
+    }
+    for (const char* hiding :
+         {"\u202a", "\u202b", "\u202c", "\u202d", "\u202e", "\u2066", "\u2067", "\u2068", "\u2069", "\u200b",
+          "\u200c", "\u200d", "\u200e", "\u200f", "\u2060", "\ufeff"}) {
+        if (text.find(hiding) != std::string::npos) return true;
     }
     return false;
 }
@@ -528,6 +537,9 @@ TEST(Tool, EscapesControlCharactersFromFilesDesignsAndTheCommandLine) {
     std::ofstream(dir.path() / "d.json")
         << R"({"instances":[{"name":"zl\u001b[31m","type":"zorlin","processor":"zorlin"},
                                                             {"name":"dbg","type":"opb_zdm","connectedProcessors":["zl\u001b[31m"]}]})";
+    std::ofstream(dir.path() / "bidi.json")
+        << R"({"instances":[{"name":"zl_\u202efdp.exe\u200b","type":"zorlin","processor":"zorlin"},
+                           {"name":"dbg","type":"opb_zdm","connectedProcessors":["zl_\u202efdp.exe\u200b"]}]})";
     struct Case {
         Args args;
         std::string shown;  // the escaped form, on either stream
@@ -546,7 +558,11 @@ TEST(Tool, EscapesControlCharactersFromFilesDesignsAndTheCommandLine) {
         {{"parse",
           "connect zl zdm -cable type tolvan_parallel3 port \xc2\x9b"
           "31m"},
-         "port \\xc2\\x9b31m"},
+         "port \\u{9b}31m"},
+        {{"-C", path, "--design", "bidi.json", "list"}, "zl_\\u{202e}fdp.exe\\u{200b}"},
+        {{"-C", path, "--design", "bidi.json", "show", "zl_\u202efdp.exe\u200b"},
+         "zl_\\u{202e}fdp.exe\\u{200b}"},
+        {{"-C", path, "--design", "bidi.json", "validate"}, "zl_\\u{202e}fdp.exe\\u{200b}"},
     };
     for (const Case& c : cases) {
         const ToolRun run = RunTool(c.args);

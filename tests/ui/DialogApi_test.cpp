@@ -463,6 +463,20 @@ TEST_F(Dialog, SavesTheCommandShownAndRevertsToTheFile) {
     EXPECT_EQ(Command(), command);
 }
 
+// Save goes through the library's store: a save that fails at the file names
+// the step and the system's reason.
+TEST_F(Dialog, AFailedSaveNamesTheStepAndTheSystemsReason) {
+    Start("", "zorlin_0");
+    std::filesystem::create_directories(ui->WorkDir() / "etc" / "jvd_zorlin_0.opt");
+    const json failed = Request("save", {{"force", true}});
+    EXPECT_EQ(failed["save"]["saved"], false);
+    EXPECT_EQ(failed["save"]["error"]["text"], "Error Opening File");
+    EXPECT_EQ(failed["save"]["error"]["context"],
+              "etc/jvd_zorlin_0.opt was not written (renaming the new file to etc/jvd_zorlin_0.opt: Is a "
+              "directory)");
+    EXPECT_TRUE(std::filesystem::is_directory(ui->WorkDir() / "etc" / "jvd_zorlin_0.opt"));
+}
+
 TEST_F(Dialog, ASaveTheWriterRefusesWritesNothing) {
     Start("", "zorlin_0");
     // A command refused before leaves the reader's stop, which is no part of the save's refusal.

@@ -24,6 +24,13 @@ bool OptionFilePresent(const std::string& file) {
     return std::filesystem::exists(std::filesystem::symlink_status(file, unused));
 }
 
+std::string NotWrittenContext(RykDebugDialog::Engine& engine, const std::string& processor) {
+    RykDebugDialog::SaveFailure failure;
+    engine.GetSaveFailure(failure);
+    const std::string context = OptionFileName(processor) + " was not written";
+    return failure.failed ? context + " (" + Str(failure.text) + ")" : context;
+}
+
 std::string DesignEngine::ErrorText() {
     Port::StringBase text;
     engine.GetErrorStr(text);

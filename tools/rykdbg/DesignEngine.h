@@ -101,4 +101,9 @@ std::string OptionFileName(const std::string& processor);
 // Whether anything is at `file`; a name the system cannot look up holds nothing.
 bool OptionFilePresent(const std::string& file);
 
+// What a failed Generate says beside the library's text: the option file was
+// not written and, where the library names them, the step that failed and the
+// system's reason.
+std::string NotWrittenContext(RykDebugDialog::Engine& engine, const std::string& processor);
+
 }  // namespace rykdbg

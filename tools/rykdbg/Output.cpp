@@ -113,7 +113,8 @@ int Output::Finish(int status) {
     document["messages"] = messages_;
     if (!error_.is_null()) document["error"] = error_;
     // Texts from a design file or the library may hold any bytes; never fail on them.
-    std::cout << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    std::cout << WithConcealingEscaped(document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace))
+              << std::endl;
     return status;
 }
 

@@ -1,19 +1,32 @@
 #include <Port/MsgMan.h>
+#include <Port/Printable.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "FormatInto.h"
 
 namespace Port {
 namespace {
 
+// One line on standard error. Texts hold names and paths from files and
+// designs: what could steer the terminal is shown escaped, a line break inside
+// the text too, so that the message stays one line.
 void WriteErrorLine(const char* product, const char* sourceFile, unsigned line, const char* /*revision*/,
                     const char* text) {
-    const std::size_t length = std::strlen(text);
-    const bool endsLine = length != 0 && text[length - 1] == '\n';
-    std::fprintf(stderr, "%s %s:%u: %s%s", product, sourceFile, line, text, endsLine ? "" : "\n");
+    std::string_view message(text);
+    if (!message.empty() && message.back() == '\n') message.remove_suffix(1);
+    std::string shown;
+    AppendPrintable(shown, product);
+    shown += ' ';
+    AppendPrintable(shown, sourceFile);
+    shown += ':' + std::to_string(line) + ": ";
+    AppendPrintable(shown, message);
+    shown += '\n';
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
 }
 
 // Function-local statics: usable from other libraries' static initialisers.

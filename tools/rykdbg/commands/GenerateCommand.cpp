@@ -324,7 +324,7 @@ private:
     int Save() {
         ::mkdir("etc", 0777);  // the library writes into etc/ but does not create it
         if (const int result = engine().Generate())
-            return Refused("Generate", result, OptionFileName(Name()) + " was not written");
+            return Refused("Generate", result, NotWrittenContext(engine(), Name()));
         session_.out.Data()["optionFile"]["saved"] = true;
         session_.out.Note("saved " + OptionFileName(Name()));
         return EXIT_DONE;

@@ -233,7 +233,8 @@ Reply DialogApi::Save(const json& body) {
             selection_.optionFileUnread = false;
             selection_.optionFileRefused = nullptr;
         } else {
-            save["error"] = LibraryError(engine, "Generate", result, file + " was not written");
+            save["error"] =
+                LibraryError(engine, "Generate", result, NotWrittenContext(engine, selection_.processor));
         }
     }
     return StateReply({{"save", save}});

@@ -1,6 +1,7 @@
 #pragma once
 
 // JTAG-session layer: sessions over the cable plug-ins registered with it.
+// Every call may come from any thread.
 
 #if defined(KIVJTAG_STATIC)
 #define KIVJTAG_API
@@ -37,6 +38,8 @@ KIVJTAG_API void KivJtag_session_release(KivJtag_session* session);
 KIVJTAG_API int KivJtag_registerPlugin(const char* name);
 // Forgets every registered plug-in.
 KIVJTAG_API void KivJtag_clearPlugins(void);
+// The number of sessions created and not yet released.
+KIVJTAG_API int KivJtag_sessionCount(void);
 
 #ifdef __cplusplus
 }

@@ -6,5 +6,6 @@
 #include <Port/Memory.h>
 #include <Port/MsgMan.h>
 #include <Port/Numbers.h>
+#include <Port/Printable.h>
 #include <Port/Range.h>
 #include <Port/StringBase.h>
