@@ -282,7 +282,8 @@ TEST(Tool, AProcessorNameTooLongForAFileName) {
         {{"show", name}, 0, ""},
         {{"generate", name, "--save"},
          1,
-         "rykdbg: etc/jvd_" + name + ".opt was not written: Error Opening File\n"},
+         "rykdbg: etc/jvd_" + name + ".opt was not written (looking up etc/jvd_" + name +
+             ".opt: File name too long): Error Opening File\n"},
     };
     for (const Case& c : cases) {
         for (const bool json : {false, true}) {
