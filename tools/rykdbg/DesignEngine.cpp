@@ -68,6 +68,11 @@ int DesignEngine::Open(Session& session) {
     return EXIT_DONE;
 }
 
+int DesignEngine::OpenOn(const DesignEngine& opened) {
+    design_ = opened.design_;
+    return engine.GetProcessorList(design_, processorNames);
+}
+
 std::string DesignEngine::NotDebuggableText(Session& session, const std::string& typed,
                                             std::string& nearest) const {
     const std::vector<std::string> names = DebuggableNames();

@@ -21,6 +21,8 @@ public:
 
     // Loads the design and builds the processor list.
     int Open(Session& session);
+    // Builds the processor list of the design `opened` has loaded, sharing it.
+    int OpenOn(const DesignEngine& opened);
 
     // SetProcessor and ParseProcessorInfo answer this for a name no processor
     // of the design has; the readers never do.

@@ -1,11 +1,16 @@
 #include "ui/DialogApi.h"
 
 #include <Port/MsgMan.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "Documents.h"
 #include "Words.h"
 #include "ui/RequestBody.h"
+#include "ui/RequestGuard.h"
 #include "ui/SettingChanges.h"
 
 namespace rykdbg::ui {
@@ -28,13 +33,34 @@ json LibraryError(RykDebugDialog::Engine& engine, const char* operation, int cod
     return LibraryErrorJson(operation, code, Str(text), context, stoppedThere ? &stop : nullptr);
 }
 
+// The bytes of an option file as they are now, to tell whether it changed
+// since a page read it; none when there is no such file. Read without
+// blocking on a special file, whose kind is all it gives.
+std::optional<std::string> FileBytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? std::nullopt : std::optional<std::string>("\x01unreadable");
+    struct stat facts {};
+    std::string bytes;
+    if (::fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
+        bytes = "\x01not a regular file";
+    } else {
+        char buffer[8192];
+        ssize_t got = 0;
+        constexpr std::size_t kCompared = 4 << 20;  // more than a command line may be
+        while (bytes.size() < kCompared && (got = ::read(fd, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
 }  // namespace
 
 Reply ToolRefusal(int status, const std::string& text) {
     return {status, {{"schemaVersion", kSchemaVersion}, {"error", ToolErrorJson(text)}}};
 }
 
-DialogApi::DialogApi(Session& session) : session_(session), chains_(std::make_unique<ChainRecords>()) {
+DialogApi::DialogApi(Session& session) : session_(session) {
     Port::Port_MsgManData::SetErrorHandler(
         [this](const char*, const char*, unsigned, const char*, const char* text) {
             const std::string shown = DocumentText(text);
@@ -45,44 +71,56 @@ DialogApi::DialogApi(Session& session) : session_(session), chains_(std::make_un
 DialogApi::~DialogApi() { Port::Port_MsgManData::SetErrorHandler({}); }
 
 int DialogApi::Open() {
-    if (const int status = design_.Open(session_)) return status;
+    DesignEngine& design = first_.design;
+    if (const int status = design.Open(session_)) return status;
     json processors = json::array();
-    for (const RykDebugDialog::ProcessorInfoImp* record : design_.engine.imp->processors) {
+    for (const RykDebugDialog::ProcessorInfoImp* record : design.engine.imp->processors) {
         debuggable_.insert(Str(record->name));
         processors.push_back(ProcessorJson(*record));
     }
     json others = json::array();
-    for (const DesignEngine::NotDebuggable& other : design_.NotDebuggableProcessors())
+    for (const DesignEngine::NotDebuggable& other : design.NotDebuggableProcessors())
         others.push_back(NotDebuggableJson(other.name, other.kind, other.reason));
     designDocument_ = {
         {"design", session_.DesignName()}, {"processors", processors}, {"notDebuggable", others}};
+    cablesDocument_ = CableCatalogueJson(design.engine);
     return EXIT_DONE;
 }
 
-Reply DialogApi::Get(const std::string& name) {
-    static const Handlers handlers = {
-        {"design", &DialogApi::Design}, {"cables", &DialogApi::Cables}, {"state", &DialogApi::State}};
-    return Dispatch(handlers, name, json::object());
+Reply DialogApi::Get(const std::string& name, const std::string& page) {
+    static const Handlers handlers = {{"design", &DialogApi::Design},
+                                      {"cables", &DialogApi::Cables},
+                                      {"statuses", &DialogApi::Statuses},
+                                      {"state", &DialogApi::State}};
+    return Dispatch(handlers, name, json::object(), page);
 }
 
-Reply DialogApi::Post(const std::string& name, const json& body) {
-    static const Handlers handlers = {{"select", &DialogApi::Select},
-                                      {"settings", &DialogApi::Change},
-                                      {"parse", &DialogApi::Parse},
-                                      {"save", &DialogApi::Save},
-                                      {"revert", &DialogApi::Revert}};
-    return Dispatch(handlers, name, body);
+Reply DialogApi::Post(const std::string& name, const json& body, const std::string& page) {
+    static const Handlers handlers = {{"page", &DialogApi::NewPage},    {"select", &DialogApi::Select},
+                                      {"settings", &DialogApi::Change}, {"parse", &DialogApi::Parse},
+                                      {"save", &DialogApi::Save},       {"revert", &DialogApi::Revert}};
+    return Dispatch(handlers, name, body, page);
 }
 
-Reply DialogApi::Dispatch(const Handlers& handlers, const std::string& name, const json& body) {
+Reply DialogApi::Dispatch(const Handlers& handlers, const std::string& name, const json& body,
+                          const std::string& page) {
     const auto handler = handlers.find(name);
     if (handler == handlers.end()) return ToolRefusal(404, "the dialog's API has no request " + name);
     const std::lock_guard<std::mutex> hold(lock_);
+    DialogPage* target = &first_;
+    if (!page.empty()) {
+        const auto found = pages_.find(page);
+        if (found == pages_.end())
+            return ToolRefusal(410, "this page's session has ended (the dialog keeps the " +
+                                        std::to_string(kMaxPages) + " pages used last); reload the page");
+        target = found->second.get();
+    }
+    target->lastUse = ++uses_;
     messages_.clear();
     Reply reply;
     try {
-        reply = (this->*handler->second)(body);
-    } catch (const nlohmann::json::type_error& error) {
+        reply = (this->*handler->second)(*target, body);
+    } catch (const json::type_error& error) {
         // A value of another type than the request takes.
         reply = ToolRefusal(400, std::string("a value of the request has the wrong type: ") + error.what());
     }
@@ -91,64 +129,103 @@ Reply DialogApi::Dispatch(const Handlers& handlers, const std::string& name, con
     return reply;
 }
 
-Reply DialogApi::Design(const json&) { return {200, designDocument_}; }
+Reply DialogApi::Design(DialogPage&, const json&) { return {200, designDocument_}; }
 
-Reply DialogApi::Cables(const json&) { return {200, {{"cables", CableCatalogueJson(design_.engine)}}}; }
+Reply DialogApi::Cables(DialogPage&, const json&) { return {200, {{"cables", cablesDocument_}}}; }
 
-Reply DialogApi::State(const json&) {
-    if (selection_.processor.empty()) return {200, {{"processor", nullptr}}};
-    return StateReply();
+// What each processor's saved option file holds, as the library checks it.
+Reply DialogApi::Statuses(DialogPage&, const json&) {
+    if (!statusEngine_) {
+        statusEngine_ = std::make_unique<DesignEngine>();
+        statusEngine_->OpenOn(first_.design);
+    }
+    json statuses = json::object();
+    for (const std::string& name : statusEngine_->DebuggableNames()) {
+        DesignEngine::OptionFileReading reading;
+        statusEngine_->SelectAndRead(name, reading);
+        json refused;
+        if (reading.unread) refused = {{"context", reading.context}};
+        statuses[name] = ProcessorStatusJson(statusEngine_->engine,
+                                             reading.result == JvdOption_Parser::PARSER_OK, refused);
+    }
+    return {200, {{"statuses", statuses}}};
 }
 
-void DialogApi::SelectProcessor(std::string name) {
+Reply DialogApi::State(DialogPage& page, const json&) {
+    if (page.selection.processor.empty()) return {200, {{"processor", nullptr}}};
+    return StateReply(page);
+}
+
+Reply DialogApi::NewPage(DialogPage&, const json&) {
+    if (pages_.size() >= kMaxPages) {
+        const auto oldest = std::min_element(pages_.begin(), pages_.end(), [](const auto& a, const auto& b) {
+            return a.second->lastUse < b.second->lastUse;
+        });
+        pages_.erase(oldest);
+    }
+    auto page = std::make_unique<DialogPage>();
+    page->design.OpenOn(first_.design);
+    page->lastUse = ++uses_;
+    const std::string id = RandomToken();
+    pages_.emplace(id, std::move(page));
+    return {200, {{"page", id}}};
+}
+
+void DialogApi::SelectProcessor(DialogPage& page, std::string name) {
     DesignEngine::OptionFileReading reading;
-    design_.SelectAndRead(name, reading);
+    page.fileAsRead = FileBytes(OptionFileName(name));
+    page.design.SelectAndRead(name, reading);
     // The selection emptied the chain; the records handed out before are no
     // longer the engine's.
-    chains_ = std::make_unique<ChainRecords>();
-    selection_ = Selection{};
-    selection_.processor = name;  // `name` may have been the old selection's
-    selection_.optionFileRead = reading.result == JvdOption_Parser::PARSER_OK;
-    selection_.optionFileUnread = reading.unread;
+    page.chains = std::make_unique<ChainRecords>();
+    Selection& selection = page.selection;
+    selection = Selection{};
+    selection.processor = name;  // `name` may have been the old selection's
+    selection.optionFileRead = reading.result == JvdOption_Parser::PARSER_OK;
+    selection.optionFileUnread = reading.unread;
     if (reading.unread)
-        selection_.optionFileRefused =
+        selection.optionFileRefused =
             LibraryErrorJson("SetProcessor", reading.result, reading.text,
                              reading.context + "; the processor keeps its defaults", &reading.stop);
-    const std::string note = design_.FallBackToASupportedConnection();
-    if (!note.empty()) selection_.notes.push_back(note);
+    // What the file holds; a connection changed below is an edit to save.
+    selection.savedSettings = SavedSettingsJson(page.design.engine, *page.chains);
+    const std::string note = page.design.FallBackToASupportedConnection();
+    if (!note.empty()) selection.notes.push_back(note);
 }
 
-std::optional<Reply> DialogApi::NotSelected(const json& body) const {
+std::optional<Reply> DialogApi::NotSelected(const DialogPage& page, const json& body) const {
     const json processor = body.value("processor", json());
-    if (selection_.processor.empty()) return ToolRefusal(409, "no processor selected; select one first");
-    if (!processor.is_string() || processor.get<std::string>() != selection_.processor)
-        return ToolRefusal(409, "the request names processor " + Echo(processor) + ", but " +
-                                    selection_.processor + " is the selected one");
+    const std::string& selected = page.selection.processor;
+    if (selected.empty()) return ToolRefusal(409, "no processor selected; select one first");
+    if (!processor.is_string() || processor.get<std::string>() != selected)
+        return ToolRefusal(409, "the request names processor " + Echo(processor) + ", but " + selected +
+                                    " is the selected one");
     return std::nullopt;
 }
 
-Reply DialogApi::StateReply(json extra) {
-    json state = StateJson(design_.engine, design_.Design(), *chains_, selection_);
+Reply DialogApi::StateReply(DialogPage& page, json extra) {
+    json state =
+        StateJson(page.design.engine, page.design.Design(), *page.chains, page.selection, cablesDocument_);
     for (auto& item : extra.items()) state[item.key()] = item.value();
     return {200, state};
 }
 
-Reply DialogApi::Select(const json& body) {
+Reply DialogApi::Select(DialogPage& page, const json& body) {
     const json processor = body.value("processor", json());
     const std::string name = processor.is_string() ? processor.get<std::string>() : Echo(processor);
     if (!processor.is_string() || debuggable_.count(name) == 0) {
         std::string nearest;
-        Reply refusal = ToolRefusal(404, design_.NotDebuggableText(session_, name, nearest));
-        refusal.body["error"]["processors"] = design_.DebuggableNames();
+        Reply refusal = ToolRefusal(404, page.design.NotDebuggableText(session_, name, nearest));
+        refusal.body["error"]["processors"] = page.design.DebuggableNames();
         if (!nearest.empty()) refusal.body["error"]["suggestion"] = nearest;
         return refusal;
     }
-    SelectProcessor(name);
-    return StateReply();
+    SelectProcessor(page, name);
+    return StateReply(page);
 }
 
-Reply DialogApi::Change(const json& body) {
-    if (auto refusal = NotSelected(body)) return *refusal;
+Reply DialogApi::Change(DialogPage& page, const json& body) {
+    if (auto refusal = NotSelected(page, body)) return *refusal;
     const json changes = body.value("changes", json());
     if (!changes.is_array())
         return ToolRefusal(400, "expected \"changes\": [{\"key\": ..., \"value\": ...}, ...]");
@@ -166,33 +243,35 @@ Reply DialogApi::Change(const json& body) {
         auto records = std::make_unique<ChainRecords>();
         const bool chain = key == "jtagChain";
         const ChangeResult result =
-            ApplyChange(design_.engine, chain ? *records : *chains_, key, change["value"]);
-        if (chain && result.error.is_null()) chains_ = std::move(records);
+            ApplyChange(page.design.engine, chain ? *records : *page.chains, key, change["value"]);
+        if (chain && result.error.is_null()) page.chains = std::move(records);
         if (key == "debugAddressMap") {
-            selection_.refusedMapBase.reset();
+            page.selection.refusedMapBase.reset();
             if (result.refusedMapBase)
-                selection_.refusedMapBase =
+                page.selection.refusedMapBase =
                     RefusedMapBase{*result.refusedMapBase, result.error.value("text", "")};
         }
         results.push_back(ChangeResultJson(result));
     }
-    return StateReply({{"results", results}});
+    return StateReply(page, {{"results", results}});
 }
 
-Reply DialogApi::Parse(const json& body) {
-    if (auto refusal = NotSelected(body)) return *refusal;
+Reply DialogApi::Parse(DialogPage& page, const json& body) {
+    if (auto refusal = NotSelected(page, body)) return *refusal;
     const json command = body.value("command", json());
     if (!command.is_string()) return ToolRefusal(400, "expected \"command\": the connect command to read");
-    RykDebugDialog::Engine& engine = design_.engine;
-    const int result = engine.ParseProcessorInfo(selection_.processor.c_str(), design_.info,
+    DesignEngine& design = page.design;
+    RykDebugDialog::Engine& engine = design.engine;
+    const int result = engine.ParseProcessorInfo(page.selection.processor.c_str(), design.info,
                                                  command.get<std::string>().c_str());
-    chains_ = std::make_unique<ChainRecords>();
-    selection_.optionFileRead = false;
-    selection_.refusedMapBase.reset();
-    selection_.notes.clear();
+    page.chains = std::make_unique<ChainRecords>();
+    Selection& selection = page.selection;
+    selection.optionFileRead = false;
+    selection.refusedMapBase.reset();
+    selection.notes.clear();
     // A refused command leaves the defaults, whose connection the processor may lack.
-    const std::string note = design_.FallBackToASupportedConnection();
-    if (!note.empty()) selection_.notes.push_back(note);
+    const std::string note = design.FallBackToASupportedConnection();
+    if (!note.empty()) selection.notes.push_back(note);
     json parse = {{"taken", result == JvdOption_Parser::PARSER_OK}};
     if (result != JvdOption_Parser::PARSER_OK) {
         const std::string text = command.get<std::string>();
@@ -200,29 +279,45 @@ Reply DialogApi::Parse(const json& body) {
             LibraryError(engine, "ParseProcessorInfo", result,
                          "the library refused the command; the processor is back at its defaults", &text);
     }
-    return StateReply({{"parse", parse}});
+    return StateReply(page, {{"parse", parse}});
 }
 
 // Saves as generate --save does: not over an option file the library could
-// not read, and not a command it refuses to read back, unless forced.
-Reply DialogApi::Save(const json& body) {
-    if (auto refusal = NotSelected(body)) return *refusal;
+// not read, nor a configuration with problems, nor over a file that changed
+// since the page read it, unless forced.
+Reply DialogApi::Save(DialogPage& page, const json& body) {
+    if (auto refusal = NotSelected(page, body)) return *refusal;
     const json force = body.value("force", json(false));
     if (!force.is_boolean()) return ToolRefusal(400, "expected \"force\": true or false, not " + Echo(force));
-    RykDebugDialog::Engine& engine = design_.engine;
-    const std::string file = OptionFileName(selection_.processor);
+    const bool forced = force.get<bool>();
+    Selection& selection = page.selection;
+    RykDebugDialog::Engine& engine = page.design.engine;
+    const std::string file = OptionFileName(selection.processor);
     json save = {{"saved", false}, {"optionFile", file}};
     RykDebugDialog::ReadBackCheck check;
     engine.SetErrorStr("");
     RykDebugDialog::CheckReadBack(engine, check);
-    if (selection_.optionFileUnread && !force.get<bool>()) {
+    std::vector<RykDebugDialog::ConfigurationProblem> problems;
+    RykDebugDialog::CheckConfiguration(engine, problems);
+    if (FileBytes(file) != page.fileAsRead && !forced) {
+        save["error"] = ToolErrorJson(file + " changed on disk since this page read it; not saved over it");
+        save["changedOnDisk"] = true;
+        save["forceable"] = true;
+    } else if (selection.optionFileUnread && !forced) {
         save["error"] =
             ToolErrorJson(file + " holds settings the library could not read; not saved over them");
         save["forceable"] = true;
-    } else if (check.result == RykDebugDialog::ReadBackCheck::REFUSED && !force.get<bool>()) {
+    } else if (check.result == RykDebugDialog::ReadBackCheck::REFUSED && !forced) {
         save["error"] =
             LibraryErrorJson("CheckReadBack", check.result, "",
                              "the library refuses this command when it reads it back", &check.stop);
+        save["forceable"] = true;
+    } else if (!problems.empty() && check.result != RykDebugDialog::ReadBackCheck::NOT_GENERATED && !forced) {
+        // (A command the writer refuses is Generate's to refuse, with its text.)
+        const std::size_t count = problems.size();
+        save["error"] = ToolErrorJson(
+            std::to_string(count) + (count == 1 ? " problem" : " problems") + " in this configuration (" +
+            DocumentText(Str(problems.front().reason)) + (count > 1 ? ", …" : "") + "); not saved");
         save["forceable"] = true;
     } else {
         ::mkdir("etc", 0777);  // the library writes into etc/ but does not create it
@@ -230,20 +325,22 @@ Reply DialogApi::Save(const json& body) {
         if (result == 0) {
             save["saved"] = true;
             save["command"] = Str(engine.imp->current->lastCommand);
-            selection_.optionFileUnread = false;
-            selection_.optionFileRefused = nullptr;
+            selection.optionFileUnread = false;
+            selection.optionFileRefused = nullptr;
+            selection.savedSettings = SavedSettingsJson(engine, *page.chains);
+            page.fileAsRead = FileBytes(file);
         } else {
             save["error"] =
                 LibraryError(engine, "Generate", result, NotWrittenContext(engine, selection_.processor));
         }
     }
-    return StateReply({{"save", save}});
+    return StateReply(page, {{"save", save}});
 }
 
-Reply DialogApi::Revert(const json& body) {
-    if (auto refusal = NotSelected(body)) return *refusal;
-    SelectProcessor(selection_.processor);
-    return StateReply();
+Reply DialogApi::Revert(DialogPage& page, const json& body) {
+    if (auto refusal = NotSelected(page, body)) return *refusal;
+    SelectProcessor(page, page.selection.processor);
+    return StateReply(page);
 }
 
 }  // namespace rykdbg::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -25,10 +26,21 @@ struct Reply {
 // The tool's own refusal, with HTTP status `status`.
 Reply ToolRefusal(int status, const std::string& text);
 
-// The dialog's JSON API: one engine on the session's design, driven as the
-// dialog drives it (select a processor, ask the getters, set, show the
-// command, save). The library is not thread-safe, so every request holds one
-// lock for as long as it uses it.
+// One page of the dialog (a browser tab): its own engine on the design, its
+// selection and its edits, and the option file as the page read it.
+struct DialogPage {
+    std::unique_ptr<ChainRecords> chains = std::make_unique<ChainRecords>();  // outlive the engine
+    DesignEngine design;
+    Selection selection;
+    std::optional<std::string> fileAsRead;  // the option file's bytes; none when there was none
+    std::uint64_t lastUse = 0;
+};
+
+// The dialog's JSON API, driven as the dialog drives the library (select a
+// processor, ask the getters, set, show the command, save). Each page has an
+// engine of its own on the one design, named by the page's id; requests
+// without one share a first page. The library is not thread-safe, so every
+// request holds one lock for as long as it uses it.
 class DialogApi {
 public:
     explicit DialogApi(Session& session);
@@ -40,40 +52,48 @@ public:
     // the refusal reported on the session's output.
     int Open();
 
-    // GET api/<name> and POST api/<name>.
-    Reply Get(const std::string& name);
-    Reply Post(const std::string& name, const nlohmann::json& body);
+    // GET api/<name> and POST api/<name> of the page `page` ("" for the first).
+    Reply Get(const std::string& name, const std::string& page = std::string());
+    Reply Post(const std::string& name, const nlohmann::json& body, const std::string& page = std::string());
+
+    // Pages kept at once; the one unused longest goes first.
+    static constexpr std::size_t kMaxPages = 16;
 
 private:
-    using Handler = Reply (DialogApi::*)(const nlohmann::json&);
+    using Handler = Reply (DialogApi::*)(DialogPage&, const nlohmann::json&);
     using Handlers = std::unordered_map<std::string, Handler>;
 
-    Reply Dispatch(const Handlers& handlers, const std::string& name, const nlohmann::json& body);
+    Reply Dispatch(const Handlers& handlers, const std::string& name, const nlohmann::json& body,
+                   const std::string& page);
 
-    Reply Design(const nlohmann::json&);
-    Reply Cables(const nlohmann::json&);
-    Reply State(const nlohmann::json&);
-    Reply Select(const nlohmann::json& body);
-    Reply Change(const nlohmann::json& body);
-    Reply Parse(const nlohmann::json& body);
-    Reply Save(const nlohmann::json& body);
-    Reply Revert(const nlohmann::json& body);
+    Reply Design(DialogPage&, const nlohmann::json&);
+    Reply Cables(DialogPage&, const nlohmann::json&);
+    Reply Statuses(DialogPage&, const nlohmann::json&);
+    Reply State(DialogPage& page, const nlohmann::json&);
+    Reply NewPage(DialogPage&, const nlohmann::json&);
+    Reply Select(DialogPage& page, const nlohmann::json& body);
+    Reply Change(DialogPage& page, const nlohmann::json& body);
+    Reply Parse(DialogPage& page, const nlohmann::json& body);
+    Reply Save(DialogPage& page, const nlohmann::json& body);
+    Reply Revert(DialogPage& page, const nlohmann::json& body);
 
     // Selects a listed processor, reading its option file.
-    void SelectProcessor(std::string name);
-    // None when the body names the selected processor, else the refusal.
-    std::optional<Reply> NotSelected(const nlohmann::json& body) const;
-    // The state of the selected processor, with `extra` merged in.
-    Reply StateReply(nlohmann::json extra = nlohmann::json::object());
+    void SelectProcessor(DialogPage& page, std::string name);
+    // None when the body names the page's selected processor, else the refusal.
+    std::optional<Reply> NotSelected(const DialogPage& page, const nlohmann::json& body) const;
+    // The state of the page's selected processor, with `extra` merged in.
+    Reply StateReply(DialogPage& page, nlohmann::json extra = nlohmann::json::object());
 
     Session& session_;
     std::mutex lock_;
-    std::vector<std::string> messages_;     // the library's messages during the current request
-    std::unique_ptr<ChainRecords> chains_;  // outlives the engine that points at its records
-    DesignEngine design_;
+    std::vector<std::string> messages_;  // the library's messages during the current request
+    DialogPage first_;                   // of requests without a page
+    std::unordered_map<std::string, std::unique_ptr<DialogPage>> pages_;
+    std::uint64_t uses_ = 0;
+    std::unique_ptr<DesignEngine> statusEngine_;  // reads the saved files for the processor list
     std::unordered_set<std::string> debuggable_;
     nlohmann::json designDocument_;
-    Selection selection_;
+    nlohmann::json cablesDocument_;
 };
 
 }  // namespace rykdbg::ui

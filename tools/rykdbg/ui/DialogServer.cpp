@@ -28,6 +28,8 @@ constexpr std::chrono::seconds kAnswerDeadline{30};
 // A closed connection's client may go on sending for this long.
 constexpr std::chrono::seconds kDrainDeadline{3};
 constexpr std::size_t kMaxHeader = 16 << 10;
+// The page (browser tab) a request comes from, as POST api/page named it.
+const char* const kPageHeader = "x-dialog-page";
 // Connections open at once; one more is closed at once.
 constexpr int kMaxConnections = 256;
 
@@ -250,7 +252,7 @@ DialogServer::Answer DialogServer::Respond(const RequestHead& head, const std::s
     const std::string name = head.path.substr(guard_->Prefix().size());
     const bool api = name.rfind("api/", 0) == 0;
     if (head.method == "GET" || head.method == "HEAD") {
-        if (api) return JsonAnswer(api_.Get(name.substr(4)));
+        if (api) return JsonAnswer(api_.Get(name.substr(4), head.Value(kPageHeader)));
         Asset asset;
         if (!FindAsset(name.empty() ? "index.html" : name, asset))
             return Refusal(404, "the dialog has no page " + name);
@@ -261,7 +263,7 @@ DialogServer::Answer DialogServer::Respond(const RequestHead& head, const std::s
     nlohmann::json request;
     std::string reason;
     if (!ReadRequestBody(body, request, reason)) return Refusal(400, reason);
-    return JsonAnswer(api_.Post(name.substr(4), request));
+    return JsonAnswer(api_.Post(name.substr(4), request, head.Value(kPageHeader)));
 }
 
 }  // namespace rykdbg::ui

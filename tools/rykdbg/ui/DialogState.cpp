@@ -77,7 +77,61 @@ json FieldWarnings(Engine& engine) {
     return warnings;
 }
 
-json Choices(Engine& engine, const RykDebugDialog::ProcessorInfoImp& record) {
+// The control that shows a setting the library's checks name.
+const std::pair<const char*, const char*> kProblemControls[] = {
+    {"connection", "connection"},
+    {"stub type", "stubType"},
+    {"stub serial port", "stubSerialPort"},
+    {"stub baud rate", "stubBaudRate"},
+    {"stub time-out", "stubTimeout"},
+    {"cable type", "cableType"},
+    {"cable frequency", "cableFrequency"},
+    {"cable port", "cablePort"},
+    {"cable ESN", "cableEsn"},
+    {"plug-in cable options", "pluginCableOptions"},
+    {"boundary-scan port", "bscanPort"},
+    {"CPU JTAG", "cpuJtag"},
+    {"JTAG chain", "jtagChain"},
+    {"debug device", "debugDevice"},
+    {"ROM window", "romWindow"},
+    {"simulator configuration file", "ppcSimConfigFile"},
+    {"IPC host", "ipcAddress"},
+    {"IPC port", "ipcAddress"},
+    {"virtual platform configuration", "vpConfig"},
+    {"virtual platform cycle approximation", "vpConfig"},
+    {"debug address map", "debugAddressMap"},
+    {"instruction cache window", "debugAddressMap"},
+    {"instruction tag window", "debugAddressMap"},
+    {"data cache window", "debugAddressMap"},
+    {"data tag window", "debugAddressMap"},
+    {"DCR window", "debugAddressMap"},
+    {"TLB window", "debugAddressMap"},
+    {"option file", "optionFile"},
+};
+
+// The control of `setting`; "command" (the command bar) for one no control shows.
+const char* ProblemControl(const std::string& setting) {
+    for (const auto& [name, control] : kProblemControls) {
+        if (setting == name) return control;
+    }
+    return "command";
+}
+
+json ProblemsJson(Engine& engine) {
+    std::vector<RykDebugDialog::ConfigurationProblem> problems;
+    RykDebugDialog::CheckConfiguration(engine, problems);
+    RykDebugDialog::CheckOptionFile(engine, problems);
+    json shown = json::array();
+    for (const RykDebugDialog::ConfigurationProblem& problem : problems) {
+        const std::string setting = Str(problem.setting);
+        shown.push_back({{"setting", setting},
+                         {"reason", DocumentText(Str(problem.reason))},
+                         {"control", ProblemControl(setting)}});
+    }
+    return shown;
+}
+
+json Choices(Engine& engine, const RykDebugDialog::ProcessorInfoImp& record, const json& catalogue) {
     // The connections a processor can be set to are those it falls back to.
     json connections = json::array();
     for (std::size_t i = 0; i < RykDebugDialog::kConnectionFallbackCount; ++i) {
@@ -86,7 +140,7 @@ json Choices(Engine& engine, const RykDebugDialog::ProcessorInfoImp& record) {
             connections.push_back(ConnectionText(type));
     }
     json cables = json::array();
-    for (const json& cable : CableCatalogueJson(engine)) {
+    for (const json& cable : catalogue) {
         if (cable["writable"] || cable["type"] == Engine::CABLE_NONE) cables.push_back(cable);
     }
     return {{"connections", connections},
@@ -123,8 +177,29 @@ json CableCatalogueJson(Engine& engine) {
     return cables;
 }
 
-json StateJson(Engine& engine, const RykHwDb::HwDb& design, ChainRecords& chains,
-               const Selection& selection) {
+json SavedSettingsJson(Engine& engine, ChainRecords& chains) {
+    return SettingsJson(ReadSettings(engine, chains));
+}
+
+json ProcessorStatusJson(Engine& engine, bool optionFileRead, const json& optionFileRefused) {
+    if (!optionFileRefused.is_null())
+        return {{"status", "problems"}, {"reason", optionFileRefused.value("context", std::string())}};
+    if (!optionFileRead) return {{"status", "no file"}};
+    engine.SetErrorStr("");
+    RykDebugDialog::ReadBackCheck check;
+    if (RykDebugDialog::CheckReadBack(engine, check) != RykDebugDialog::ReadBackCheck::READS_BACK) {
+        json status = {{"status", "does not read back"}};
+        if (!check.differences.empty())
+            status["reason"] = DocumentText(Str(check.differences.front().setting)) + " reads back otherwise";
+        return status;
+    }
+    const json problems = ProblemsJson(engine);
+    if (problems.empty()) return {{"status", "fine"}};
+    return {{"status", "problems"}, {"reason", problems.front()["reason"]}, {"count", problems.size()}};
+}
+
+json StateJson(Engine& engine, const RykHwDb::HwDb& design, ChainRecords& chains, const Selection& selection,
+               const json& cables) {
     const RykDebugDialog::ProcessorInfoImp& record = *engine.imp->current;
     const std::vector<Setting> settings = ReadSettings(engine, chains);
     json controls = json::object();
@@ -141,10 +216,12 @@ json StateJson(Engine& engine, const RykHwDb::HwDb& design, ChainRecords& chains
                   {"settings", SettingsJson(settings)},
                   {"cable", CableJson(*engine.imp->cable)},
                   {"controls", controls},
-                  {"choices", Choices(engine, record)},
+                  {"choices", Choices(engine, record, cables)},
                   {"fieldWarnings", FieldWarnings(engine)},
                   {"notes", selection.notes}};
+    state["unsaved"] = state["settings"] != selection.savedSettings;
     CommandJson(engine, state);
+    state["problems"] = ProblemsJson(engine);
     state["addressMap"] = record.arch == RykDebugDialog::ProcessorInfo::ARCH_PPC
                               ? AddressMapJson(engine, design, selection.refusedMapBase)
                               : json();

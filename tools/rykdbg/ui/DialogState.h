@@ -21,17 +21,32 @@ struct Selection {
     bool optionFileUnread = false;     // it is there, but its settings are not in the engine
     std::vector<std::string> notes;    // what the selection changed on its own
     std::optional<RefusedMapBase> refusedMapBase;
+    // The settings as the option file left them, or as last saved: what the
+    // page's edits are compared with.
+    nlohmann::json savedSettings;
 };
 
 // The dialog's state for the selected processor: its identity, every setting
 // as the getters give it, for every control whether it applies (from the
 // getters' RET_NOT_APPLICABLE), the choices each control offers, the connect
 // command with what reading it back gives, or the writer's refusal, and for a
-// PowerPC the address map.
+// PowerPC the address map. Every problem the library's configuration check
+// finds ("problems"), each with the control it concerns, and whether the
+// settings differ from those saved ("unsaved"). `cables` is the catalogue.
 nlohmann::json StateJson(RykDebugDialog::Engine& engine, const RykHwDb::HwDb& design, ChainRecords& chains,
-                         const Selection& selection);
+                         const Selection& selection, const nlohmann::json& cables);
+
+// The settings of the current processor as the state shows them. Chain
+// records handed out become `chains`', which the engine goes on using.
+nlohmann::json SavedSettingsJson(RykDebugDialog::Engine& engine, ChainRecords& chains);
 
 // The cable catalogue, as `cables --json` lists it.
 nlohmann::json CableCatalogueJson(RykDebugDialog::Engine& engine);
+
+// What the library says of the current processor's saved configuration, for
+// the processor list: "fine", "no file", "problems" or "does not read back",
+// with the first reason.
+nlohmann::json ProcessorStatusJson(RykDebugDialog::Engine& engine, bool optionFileRead,
+                                   const nlohmann::json& optionFileRefused);
 
 }  // namespace rykdbg::ui
