@@ -436,7 +436,9 @@ class OtherSites(DialogTest):
         self.browser.execute_script("document.getElementById('f').submit()")
         self.wait.until(lambda b: "request refused" in b.page_source)
         self.assertFalse(os.path.exists(self.server.option_file("zorlin_0")))
-        # The browser logged the refusal of the form's request; that is the point.
+        # The browser logged the refusal of the form's request (and of the
+        # refused page's icon); that is the point.
+        self.browser.get("about:blank")
         self.browser.get_log("browser")
 
 
