@@ -31,6 +31,8 @@ public:
     // The same for each directory of a ':'-separated list, such as the value
     // of RYKDBG_BSDL_PATH; empty entries are ignored.
     void AddSearchPath(const Port::StringBase& directories);
+    // AddSearchPath with the value of RYKDBG_BSDL_PATH, when it is set.
+    void AddEnvironmentPath();
 
     // The descriptions whose IDCODE equals `idcode` on every bit they do not
     // leave open, in the order they were read.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -99,6 +100,10 @@ void BsdlLibrary::AddSearchPath(const Port::StringBase& directories) {
         if (end > begin) AddDirectory(std::string(list.substr(begin, end - begin)).c_str());
         begin = end + 1;
     }
+}
+
+void BsdlLibrary::AddEnvironmentPath() {
+    if (const char* directories = std::getenv(kBsdlPathVariable)) AddSearchPath(directories);
 }
 
 std::vector<const BsdlEntry*> BsdlLibrary::Match(unsigned idcode) const {

@@ -21,16 +21,6 @@ namespace {
 
 const TransportTimeouts kTimeouts{5000, 10000};
 
-// Continuous integration installs openocd (scripts/deps.sh); elsewhere it may be missing.
-#define REQUIRE_OPENOCD()                                                                         \
-    do {                                                                                          \
-        if (chainsim::OpenOcdPeer::Program().empty()) {                                           \
-            const char* ci = std::getenv("CI");                                                   \
-            if (ci != nullptr && std::string(ci) == "true") FAIL() << "openocd is not installed"; \
-            GTEST_SKIP() << "openocd is not installed (scripts/deps.sh installs it)";             \
-        }                                                                                         \
-    } while (false)
-
 struct Chain {
     const char* name;
     std::vector<SimulatedDevice> devices;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 namespace chainsim {
@@ -30,3 +31,14 @@ private:
 };
 
 }  // namespace chainsim
+
+// In a GoogleTest test: skips it when openocd is missing, except in continuous
+// integration, which installs it (scripts/deps.sh) and fails instead.
+#define REQUIRE_OPENOCD()                                                                         \
+    do {                                                                                          \
+        if (chainsim::OpenOcdPeer::Program().empty()) {                                           \
+            const char* ci = std::getenv("CI");                                                   \
+            if (ci != nullptr && std::string(ci) == "true") FAIL() << "openocd is not installed"; \
+            GTEST_SKIP() << "openocd is not installed (scripts/deps.sh installs it)";             \
+        }                                                                                         \
+    } while (false)

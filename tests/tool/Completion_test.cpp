@@ -42,7 +42,7 @@ TEST(Completion, OffersSubcommandsOptionsValuesAndProcessors) {
     for (const char* name : {"list", "show", "generate", "validate", "parse", "cables", "chain"})
         EXPECT_TRUE(Has(subcommands, name)) << name;
     EXPECT_EQ(Complete({"gen"}), Words{"generate"});
-    EXPECT_EQ(Complete({"chain", ""}), (Words{"parse", "generate"}));
+    EXPECT_EQ(Complete({"chain", ""}), (Words{"parse", "generate", "detect"}));
 
     const Words options = Complete({"generate", "zorlin_0", "--"});
     for (const char* option :
@@ -110,7 +110,7 @@ TEST(ManPage, IsWrittenFromTheHelpOfEverySubcommand) {
     ASSERT_FALSE(page.empty()) << RYKDBG_MAN_PAGE;
     EXPECT_NE(page.find(".TH RYKDBG \"1\""), std::string::npos);
     for (const char* name : {"list", "show", "generate", "validate", "parse", "cables", "chain",
-                             "chain parse", "chain generate", "addrmap"})
+                             "chain parse", "chain generate", "chain detect", "addrmap"})
         EXPECT_NE(page.find(std::string(".SS \"rykdbg ") + name + "\""), std::string::npos) << name;
     EXPECT_NE(page.find("\\-\\-ipc\\-port"), std::string::npos);
 }

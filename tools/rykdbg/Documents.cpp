@@ -36,12 +36,11 @@ unsigned StatedIrLength(const RykDebugDialog::JtagOption& device) {
     return static_cast<unsigned char>(device.irLength);
 }
 
-// The --jtag-device text PART:IRLENGTH:IDCODE that gives the same device.
+}  // namespace
+
 std::string JtagDeviceText(const RykDebugDialog::JtagOption& device) {
     return Str(device.partName) + ":" + std::to_string(StatedIrLength(device)) + ":" + HexWord(device.idcode);
 }
-
-}  // namespace
 
 std::vector<unsigned> Frequencies(const RykDebugDialog::CableSpec& spec) {
     return std::vector<unsigned>(spec.frequencies, spec.frequencies + spec.frequencyCount);

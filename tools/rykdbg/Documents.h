@@ -19,6 +19,9 @@ constexpr int kSchemaVersion = 2;
 // A library text as documents hold it: without the line breaks it ends in.
 std::string DocumentText(std::string text);
 
+// The --jtag-device text PART:IRLENGTH:IDCODE that gives the same device.
+std::string JtagDeviceText(const RykDebugDialog::JtagOption& device);
+
 // A processor record's identity: name, family, core, CPU number, connections.
 nlohmann::json ProcessorJson(const RykDebugDialog::ProcessorInfoImp& record);
 

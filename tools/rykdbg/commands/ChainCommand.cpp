@@ -161,7 +161,9 @@ Command AddChainCommand(CLI::App& parent) {
         "Refuse a string that the library refuses or that reads back otherwise (an unsupported frequency "
         "at its end, a port beside an ESN)");
 
-    return {app, [o](Session& session) {
+    const Command detect = AddChainDetectCommand(*app);
+    return {app, [o, detect](Session& session) {
+                if (detect.app->parsed()) return detect.run(session);
                 return o->parse->parsed() ? RunChainParse(session, *o) : RunChainGenerate(session, *o);
             }};
 }

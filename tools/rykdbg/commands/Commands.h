@@ -19,6 +19,8 @@ Command AddGenerateCommand(CLI::App& parent);
 Command AddParseCommand(CLI::App& parent);
 Command AddCablesCommand(CLI::App& parent);
 Command AddChainCommand(CLI::App& parent);
+// `chain detect`, beside the other subcommands of `chain`.
+Command AddChainDetectCommand(CLI::App& chain);
 Command AddAddrMapCommand(CLI::App& parent);
 Command AddBsdlCommand(CLI::App& parent);
 Command AddValidateCommand(CLI::App& parent);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Arguments.h"
+#include "ChainDetection.h"
 #include "DesignEngine.h"
 #include "Documents.h"
 #include "Settings.h"
@@ -26,6 +27,8 @@ struct GenerateOptions {
     std::string baud;
     std::string timeout;
     CableArguments cable;
+    bool detectChain = false;
+    ChainDetectArguments detect;
     std::string bscan;
     bool cpuJtag = false;
     std::string rom;
@@ -62,6 +65,7 @@ const OptionSetting kOptionSettings[] = {
     {"--cpu-jtag", "cpuJtag", {"CPU JTAG"}},
     {"--jtag-device", "jtagChain", {"JTAG chain"}},
     {"--jtag-device-bsdl", "jtagChain", {"JTAG chain"}},
+    {"--detect-chain", "jtagChain", {"JTAG chain"}},
     {"--debug-device", "debugDevice", {"debug device"}},
     {"--rom", "romWindow", {"ROM window"}},
     {"--icf", "ppcSimConfigFile", {"simulator configuration file"}},
@@ -155,6 +159,9 @@ private:
                 return status;
             engine().SetJtagChainOptions(chain);
         }
+        if (o.detectChain) {
+            if (const int status = ApplyDetectedChain()) return status;
+        }
         if (Given("--cpu-jtag")) {
             if (o.cpuJtag) {
                 engine().SetCpuJtag();
@@ -193,6 +200,26 @@ private:
     }
 
     const RykDebugDialog::ProcessorInfoImp& Record() { return design_.Current(); }
+
+    // The chain read from the hardware, through the library's chain setter.
+    int ApplyDetectedChain() {
+        RykDebugDialog::ChainScan scan;
+        if (const int status = DetectChain(options_.detect, session_.out, scan)) return status;
+        std::vector<RykDebugDialog::JtagOption> devices;
+        Port::StringBase why;
+        if (const int result = RykDebugDialog::DetectedChainOptions(scan, devices, why))
+            return session_.out.Refuse("DetectedChainOptions", result, Str(why),
+                                       "the detected JTAG chain cannot be configured");
+        std::vector<RykDebugDialog::JtagOption*> chain;
+        for (const RykDebugDialog::JtagOption& device : devices) {
+            chain.push_back(design_.chains.Make());
+            *chain.back() = device;
+        }
+        if (const int result = engine().SetJtagChainOptions(chain))
+            return Refused("SetJtagChainOptions", result, "the detected JTAG chain was refused");
+        session_.out.Note("JTAG chain detected, devices: " + std::to_string(chain.size()));
+        return EXIT_DONE;
+    }
 
     // A cable type that is already the cable's keeps its saved port and
     // frequency; the other cable options change only what they name.
@@ -361,6 +388,15 @@ Command AddGenerateCommand(CLI::App& parent) {
         {"Cable type (see `rykdbg cables`), e.g. parallel3 or tolvan_stationusb; the cable it already "
          "is keeps its port and frequency",
          "Cable frequency in Hz, e.g. 200000, 625k, 1.5M", "Cable port, e.g. LPT1 or USB21"});
+    CLI::Option* detect = app->add_flag(
+        "--detect-chain", o->detectChain,
+        "Set the JTAG chain to the one read from the hardware (with --remote-bitbang or --openocd, and "
+        "--bsdl-dir)");
+    AddChainDetectOptions(*app, o->detect);
+    app->get_option("--remote-bitbang")->needs(detect);
+    app->get_option("--openocd")->needs(detect);
+    app->get_option("--bsdl-dir")->needs(detect);
+    detect->excludes("--jtag-device")->excludes("--jtag-device-bsdl");
     Checked(app->add_option("--bscan", o->bscan,
                             "Boundary-scan USER port of the debug module (USER2 when not given)"),
             BscanArgument());
