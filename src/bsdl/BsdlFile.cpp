@@ -3,10 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "bsdl/BsdlNotes.h"
 
@@ -28,7 +32,13 @@ struct Descriptor {
 // The whole content of the regular file at `path`; false with `reason` set
 // when it cannot be read. Opening without blocking and checking the opened
 // file keeps a FIFO from hanging the read and a device from feeding it forever.
-bool ReadWholeFile(const char* path, std::string& content, std::string& reason) {
+// The text read: the first `size` bytes of `bytes`.
+struct FileText {
+    std::unique_ptr<char[]> bytes;  // not cleared before it is read into
+    std::size_t size = 0;
+};
+
+bool ReadWholeFile(const char* path, FileText& content, std::string& reason) {
     const Descriptor file{::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     struct stat status;
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
@@ -47,28 +57,42 @@ bool ReadWholeFile(const char* path, std::string& content, std::string& reason) 
         reason = "larger than 64 MiB";
         return false;
     }
-    char buffer[65536];
+    // Read straight into the content, sized for the file as it stands; one
+    // byte more shows its end without another round.
+    std::size_t capacity = static_cast<std::size_t>(status.st_size) + 1;
+    content.bytes.reset(new char[capacity]);
     for (;;) {
-        const ssize_t count = ::read(file.fd, buffer, sizeof buffer);
-        if (count == 0) return true;
+        if (content.size == capacity) {
+            // The file grew while it was read.
+            if (capacity > kMostBytes) {
+                reason = "larger than 64 MiB";
+                return false;
+            }
+            capacity = std::min(capacity * 2, kMostBytes + 1);
+            std::unique_ptr<char[]> larger(new char[capacity]);
+            std::memcpy(larger.get(), content.bytes.get(), content.size);
+            content.bytes = std::move(larger);
+        }
+        const ssize_t count = ::read(file.fd, content.bytes.get() + content.size, capacity - content.size);
+        if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
             reason = std::strerror(errno);
             return false;
         }
-        // The file may grow while it is read.
-        if (content.size() + static_cast<std::size_t>(count) > kMostBytes) {
-            reason = "larger than 64 MiB";
-            return false;
-        }
-        content.append(buffer, static_cast<std::size_t>(count));
+        content.size += static_cast<std::size_t>(count);
     }
+    if (content.size > kMostBytes) {
+        reason = "larger than 64 MiB";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 BsdlDevice ReadBsdlFile(const Port::StringBase& path) {
-    std::string content;
+    FileText content;
     std::string reason;
     if (!ReadWholeFile(path.GetString(), content, reason)) {
         BsdlDevice refused;
@@ -76,7 +100,7 @@ BsdlDevice ReadBsdlFile(const Port::StringBase& path) {
         refused.error.text = bsdl::NoteText(bsdl::Note::CannotRead, {reason});
         return refused;
     }
-    return ReadBsdl(content, path);
+    return ReadBsdl(std::string_view(content.bytes.get(), content.size), path);
 }
 
 }  // namespace RykDebugDialog

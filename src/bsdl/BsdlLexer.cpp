@@ -1,6 +1,6 @@
 #include "bsdl/BsdlLexer.h"
 
-#include <RykHwDb/LetterCase.h>
+#include "command/ByteChunks.h"
 
 namespace RykDebugDialog {
 namespace bsdl {
@@ -9,14 +9,30 @@ namespace {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
-}  // namespace
-
-bool Token::Is(std::string_view keyword) const {
-    return kind == Word && RykHwDb::EqualIgnoringCase(text, keyword);
+// The place of the first of the bytes `a`, `b` and `c` at or after `from`, or
+// the text's size; eight bytes are looked at a time.
+std::size_t FindFirstOf(std::string_view text, std::size_t from, char a, char b, char c) {
+    using namespace detail;
+    const auto matches = [&](std::uint64_t chunk) {
+        return ZeroBytes(chunk ^ (static_cast<unsigned char>(a) * kEachByte)) |
+               ZeroBytes(chunk ^ (static_cast<unsigned char>(b) * kEachByte)) |
+               ZeroBytes(chunk ^ (static_cast<unsigned char>(c) * kEachByte));
+    };
+    std::size_t at = from;
+    while (at < text.size()) {
+        const std::size_t count = text.size() - at < 8 ? text.size() - at : 8;
+        std::uint64_t found = matches(LoadBytes(text.data() + at, count));
+        // Bytes past a short chunk's end load as 0, which may look like a match.
+        if (count < 8) found &= (std::uint64_t{1} << (8 * count)) - 1;
+        if (found != 0) return at + LowestByte(found);
+        at += count;
+    }
+    return text.size();
 }
+
+}  // namespace
 
 Token Lexer::Next() {
     SkipLayout();
@@ -39,31 +55,40 @@ Token Lexer::Next() {
 }
 
 void Lexer::SkipLayout() {
-    while (pos_ < text_.size()) {
-        if (SkipLineEnd()) continue;
-        const char c = text_[pos_];
-        if (IsBlank(c)) {
-            ++pos_;
-        } else if (c == '-' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '-') {
-            while (pos_ < text_.size() && !IsLineEnd(text_[pos_])) ++pos_;
-        } else {
-            return;
+    const char* const text = text_.data();
+    const std::size_t size = text_.size();
+    std::size_t at = pos_;
+    while (at < size) {
+        switch (text[at]) {
+            case ' ':
+            case '\t':
+            case '\f':
+            case '\v':
+                ++at;
+                continue;
+            case '\n':
+                ++at;
+                ++line_;
+                continue;
+            case '\r':
+                at += at + 1 < size && text[at + 1] == '\n' ? 2 : 1;
+                ++line_;
+                continue;
+            case '-':
+                if (at + 1 < size && text[at + 1] == '-') {
+                    at = LineEndFrom(at + 2);
+                    continue;
+                }
+                break;
+            default:
+                break;
         }
+        break;
     }
+    pos_ = at;
 }
 
-bool Lexer::SkipLineEnd() {
-    if (text_[pos_] == '\r') {
-        ++pos_;
-        if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-    } else if (text_[pos_] == '\n') {
-        ++pos_;
-    } else {
-        return false;
-    }
-    ++line_;
-    return true;
-}
+std::size_t Lexer::LineEndFrom(std::size_t from) const { return FindFirstOf(text_, from, '\n', '\r', '\n'); }
 
 Token Lexer::Take(Token::Kind kind, std::size_t length) {
     Token token{kind, text_.substr(pos_, length), line_};
@@ -74,17 +99,16 @@ Token Lexer::Take(Token::Kind kind, std::size_t length) {
 Token Lexer::TakeString() {
     const std::size_t begin = pos_ + 1;
     std::size_t end = begin;
-    while (end < text_.size() && !IsLineEnd(text_[end])) {
-        if (text_[end] == '"') {
-            if (end + 1 < text_.size() && text_[end + 1] == '"') {
-                end += 2;  // a doubled quote stands for one inside the string
-                continue;
-            }
-            Token token{Token::String, text_.substr(begin, end - begin), line_};
-            pos_ = end + 1;
-            return token;
+    for (;;) {
+        end = FindFirstOf(text_, end, '"', '\n', '\r');
+        if (end == text_.size() || text_[end] != '"') break;
+        if (end + 1 < text_.size() && text_[end + 1] == '"') {
+            end += 2;  // a doubled quote stands for one inside the string
+            continue;
         }
-        ++end;
+        Token token{Token::String, text_.substr(begin, end - begin), line_};
+        pos_ = end + 1;
+        return token;
     }
     Token token{Token::Unterminated, text_.substr(pos_, end - pos_), line_};
     pos_ = end;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <RykHwDb/LetterCase.h>
+
 #include <cstddef>
 #include <string_view>
 
@@ -19,8 +21,11 @@ struct Token {
     std::string_view text;
     unsigned line = 1;  // where the token begins; for End the last line of the text
 
-    // A word equal to `keyword`, letter case ignored.
-    bool Is(std::string_view keyword) const;
+    // A word equal to `keyword`, letter case ignored. Inline: the reader asks
+    // it of nearly every token, and the length tells most words apart.
+    bool Is(std::string_view keyword) const {
+        return kind == Word && text.size() == keyword.size() && RykHwDb::EqualIgnoringCase(text, keyword);
+    }
     // A word or a number: descriptions also name entities like "10M08SC".
     bool IsName() const { return kind == Word || kind == Number; }
     bool IsSymbol(char symbol) const { return kind == Symbol && text.size() == 1 && text[0] == symbol; }
@@ -37,8 +42,8 @@ public:
 
 private:
     void SkipLayout();
-    // Moves past a line end at the current position, if any; true when there was one.
-    bool SkipLineEnd();
+    // The place of the first line end at or after `from`, or the text's size.
+    std::size_t LineEndFrom(std::size_t from) const;
     Token Take(Token::Kind kind, std::size_t length);
     Token TakeString();
     Token TakeEnd() const;
