@@ -331,7 +331,7 @@ Reply DialogApi::Save(DialogPage& page, const json& body) {
             page.fileAsRead = FileBytes(file);
         } else {
             save["error"] =
-                LibraryError(engine, "Generate", result, NotWrittenContext(engine, selection_.processor));
+                LibraryError(engine, "Generate", result, NotWrittenContext(engine, selection.processor));
         }
     }
     return StateReply(page, {{"save", save}});
