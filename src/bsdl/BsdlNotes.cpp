@@ -23,6 +23,7 @@ const char* const kNoteTexts[] = {
     "IDCODE_REGISTER must be strings joined with &, found %s",
     "IDCODE_REGISTER bit '%s' is not 0, 1 or X",
     "IDCODE_REGISTER has %s bits, not 32",
+    "IDCODE_REGISTER bit 0 is 0; every IDCODE ends in 1",
     "unterminated string",
     "cannot be read: %s",
 };

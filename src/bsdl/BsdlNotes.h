@@ -22,6 +22,7 @@ enum class Note {
     IdcodeNotStrings,
     IdcodeBadBit,
     IdcodeBitCount,
+    IdcodeBitZero,
     Unterminated,
     CannotRead,
 };

@@ -3,6 +3,7 @@
 // Everything else is only split into tokens and passed over.
 
 #include <RykDebugDialog/Bsdl.h>
+#include <RykHwDb/LetterCase.h>
 
 #include <string>
 
@@ -99,9 +100,9 @@ void Reader::ReadEntity() {
     }
 }
 
-// "attribute NAME of TARGET : entity is VALUE ;" for the attributes of the
-// table; their declarations ("attribute NAME : TYPE;") and all other
-// attributes are passed over.
+// "attribute NAME of ENTITY : entity is VALUE ;" for the attributes of the
+// table, ENTITY the entity's name in any letter case; their declarations ("attribute NAME : TYPE;") and all
+// other attributes are passed over.
 bool Reader::ReadAttribute() {
     Advance();
     const Attribute* attribute = nullptr;
@@ -114,7 +115,9 @@ bool Reader::ReadAttribute() {
     if (!token_.Is("of")) return true;
     Advance();
     const std::string_view name = attribute->name;
-    if (!Expect(token_.IsName(), "the entity's name", name) || !Expect(token_.IsSymbol(':'), "':'", name) ||
+    // Before the entity its name is empty, which no name equals.
+    const bool ofEntity = token_.IsName() && RykHwDb::EqualIgnoringCase(token_.text, entityName_);
+    if (!Expect(ofEntity, "the entity's name", name) || !Expect(token_.IsSymbol(':'), "':'", name) ||
         !Expect(token_.Is("entity"), "'entity'", name) || !Expect(token_.Is("is"), "'is'", name))
         return false;
     Place& place = this->*(attribute->place);
@@ -165,6 +168,7 @@ bool Reader::ReadIdcode() {
         Advance();
     }
     if (bits != kIdcodeBits) return Refuse(Note::IdcodeBitCount, idcode_.line, {std::to_string(bits)});
+    if ((idcode & 1u) == 0 && (dontCare & 1u) == 0) Warn(Note::IdcodeBitZero, idcode_.line);
     result_.device.idcode = idcode;
     result_.idcodeDontCare = dontCare;
     return true;

@@ -27,6 +27,18 @@ TEST(BsdlFile, ReadsTheFileAndNamesItInNotes) {
     EXPECT_EQ(read.warnings[0].line, 1u);
 }
 
+// The bound is on what is over it: a file of exactly 64 MiB is read, here a
+// description whose last comment runs to its end.
+TEST(BsdlFile, AFileOfTheBoundItselfIsRead) {
+    TempWorkDir dir(false);
+    std::ofstream("edge.bsd", std::ios::binary)
+        << "entity KV_EDGE is attribute INSTRUCTION_LENGTH of KV_EDGE : entity is 5; end KV_EDGE; -- ";
+    ASSERT_EQ(::truncate("edge.bsd", off_t{64} << 20), 0);
+    const BsdlDevice read = ReadBsdlFile("edge.bsd");
+    ASSERT_FALSE(read.Refused()) << read.error.Format().GetString();
+    EXPECT_EQ(read.device.irLength, 5);
+}
+
 TEST(BsdlFile, AFileThatCannotBeReadIsRefusedWithTheReason) {
     TempWorkDir dir(false);
     const struct {

@@ -12,7 +12,7 @@ namespace {
 
 // A whole description in the usual layout: the IDCODE on one line, a package
 // declaring the attributes, and attributes whose strings hold "--", ';' and
-// the names of the attributes read.
+// the names of the attributes read, after a doubled quote.
 const char* const kFullDevice = R"bsdl(-- Boundary-scan description of the KV7210 test device.
 -- Written for these tests.
 
@@ -39,7 +39,7 @@ entity KV7210 is
                                       "IO_A:(5, 6, 7, 8)";
    attribute TAP_SCAN_CLOCK of TCK : signal is (20.0e6, BOTH);
    attribute DESIGN_WARNING of KV7210 : entity is
-      "not an attribute: attribute INSTRUCTION_LENGTH of KV7210 : entity is 99; -- still the string";
+      "not an attribute: ""quoted"" attribute INSTRUCTION_LENGTH of KV7210 : entity is 99; -- still the string";
 
    attribute INSTRUCTION_LENGTH of KV7210 : entity is 6;
    attribute INSTRUCTION_OPCODE of KV7210 : entity is
@@ -69,17 +69,18 @@ const char* const kSplitIdcode = R"bsdl(entity KV_SPLIT is
 end KV_SPLIT;
 )bsdl";
 
-// Keywords in any letter case, everything on one line, tabs.
+// Keywords and the entity's name in any letter case, everything on one line,
+// tabs between the words.
 const char* const kMixedCase =
-    "ENTITY Kv_Mixed IS\tAttribute instruction_length OF Kv_Mixed : ENTITY Is 8 ;"
+    "ENTITY Kv_Mixed IS\tAttribute\tinstruction_length\tOF\tKv_Mixed\t:\tENTITY\tIs\t8\t;"
     "ATTRIBUTE IdCode_Register of kv_mixed:entity is \"1000\"&\"0000000000000000\"&\"0000000000\"&\"11\";"
     "END Kv_Mixed;";
 
-// Don't-care bits in both letter cases; a blank inside the quotes is layout.
+// Don't-care bits in both letter cases; a blank or tab inside the quotes is layout.
 const char* const kDontCare = R"bsdl(entity KV_OPEN is
   attribute INSTRUCTION_LENGTH of KV_OPEN : entity is 4;
   attribute IDCODE_REGISTER of KV_OPEN : entity is
-     "XXXX" & "0101 0101 0101 0101" & "xxxx1111000" & "1";
+     "XXXX" & "0101 0101	0101 0101" & "xxxx1111000" & "1";
 end KV_OPEN;
 )bsdl";
 
@@ -142,6 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "entity 10KV04 is attribute INSTRUCTION_LENGTH of 10KV04 : entity is 10; attribute "
                  "IDCODE_REGISTER of 10KV04 : entity is \"00000000000000000000000000000001\"; end 10KV04;",
                  "10KV04", 10, 1u, 0},
+        Expected{"LengthAtTheSignedLimit",
+                 "entity KV127 is attribute INSTRUCTION_LENGTH of KV127 : entity is 127; attribute "
+                 "IDCODE_REGISTER of KV127 : entity is \"00000000000000000000000000000001\"; end KV127;",
+                 "KV127", 127, 1u, 0},
+        Expected{"Bit0LeftOpen",
+                 "entity KV_X0 is attribute INSTRUCTION_LENGTH of KV_X0 : entity is 2; attribute "
+                 "IDCODE_REGISTER of KV_X0 : entity is \"0000000000000000000000000000001X\"; end KV_X0;",
+                 "KV_X0", 2, 2u, 1u},
         Expected{"Crlf", WithLineEnds(kSplitIdcode, "\r\n"), "KV_SPLIT", 10, 0x36912093u, 0},
         Expected{"CarriageReturns", WithLineEnds(kSplitIdcode, "\r"), "KV_SPLIT", 10, 0x36912093u, 0},
         Expected{"NoFinalLineEnd", std::string(kSplitIdcode, std::string(kSplitIdcode).size() - 1),
@@ -152,24 +161,39 @@ TEST(BsdlReader, WarningsLeaveTheDeviceUsable) {
     const struct {
         const char* text;
         int irLength;
+        unsigned idcode;
         std::vector<std::string> warnings;
     } cases[] = {
         {kNoIdcode,
          3,
+         0,
          {"kv.bsd:1: entity KV_PLAIN has no IDCODE_REGISTER attribute: its IDCODE is 0 and cannot be "
           "checked"}},
         {"entity BIG is\nattribute INSTRUCTION_LENGTH of BIG : entity is 200;\nend BIG;",
          -56,
+         0,
          {"kv.bsd:2: INSTRUCTION_LENGTH 200 does not fit a chain device's signed 8-bit IR length and is kept "
           "as "
           "-56",
           "kv.bsd:1: entity BIG has no IDCODE_REGISTER attribute: its IDCODE is 0 and cannot be checked"}},
+        {"entity TOP is\nattribute INSTRUCTION_LENGTH of TOP : entity is 255;\nend TOP;",
+         -1,
+         0,
+         {"kv.bsd:2: INSTRUCTION_LENGTH 255 does not fit a chain device's signed 8-bit IR length and is kept "
+          "as -1",
+          "kv.bsd:1: entity TOP has no IDCODE_REGISTER attribute: its IDCODE is 0 and cannot be checked"}},
+        {"entity EVEN is\nattribute INSTRUCTION_LENGTH of EVEN : entity is 4;\n"
+         "attribute IDCODE_REGISTER of EVEN : entity is\n \"0000000000000000\" & \"0000000000000010\";\nend "
+         "EVEN;",
+         4,
+         2,
+         {"kv.bsd:3: IDCODE_REGISTER bit 0 is 0; every IDCODE ends in 1"}},
     };
     for (const auto& c : cases) {
         const BsdlDevice read = ReadBsdl(c.text, "kv.bsd");
         ASSERT_FALSE(read.Refused()) << c.text;
         EXPECT_EQ(read.device.irLength, c.irLength);
-        EXPECT_EQ(read.device.idcode, 0u);
+        EXPECT_EQ(read.device.idcode, c.idcode);
         EXPECT_EQ(read.idcodeDontCare, 0u);
         std::vector<std::string> warnings;
         for (const BsdlNote& warning : read.warnings) warnings.push_back(warning.Format().GetString());
@@ -261,10 +285,41 @@ INSTANTIATE_TEST_SUITE_P(
                "INSTRUCTION_LENGTH must be a whole number, found '8.5'"},
         Broken{"LengthName", KV_HEAD "attribute INSTRUCTION_LENGTH of KV : entity is EIGHT;", 2,
                "INSTRUCTION_LENGTH must be a whole number, found 'EIGHT'"},
-        Broken{"LengthString", KV_HEAD "attribute INSTRUCTION_LENGTH of KV : entity is \"8\";", 2,
-               "INSTRUCTION_LENGTH must be a whole number, found \"8\""},
+        Broken{"LengthString", KV_HEAD "attribute INSTRUCTION_LENGTH of KV : entity is \"8 bits\";", 2,
+               "INSTRUCTION_LENGTH must be a whole number, found \"8 bits\""},
         Broken{"LengthAtEnd", KV_HEAD "attribute INSTRUCTION_LENGTH of KV : entity is 8\n", 2,
                "expected ';' in the INSTRUCTION_LENGTH attribute, found the end of the text"},
+        Broken{"LengthWrapsAUnsigned", KV_HEAD "attribute INSTRUCTION_LENGTH of KV : entity is 4294967304;",
+               2, "INSTRUCTION_LENGTH 4294967304 is outside 1..255"},
+        Broken{"LengthNegative", KV_HEAD "attribute INSTRUCTION_LENGTH of KV : entity is -8;", 2,
+               "INSTRUCTION_LENGTH must be a whole number, found '-'"},
+        Broken{"LengthDel", KV_HEAD "attribute INSTRUCTION_LENGTH of KV : entity is \x7f;", 2,
+               "INSTRUCTION_LENGTH must be a whole number, found '\\x7f'"},
+        Broken{"LengthName40Bytes",
+               KV_HEAD
+               "attribute INSTRUCTION_LENGTH of KV : entity is ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789_XY;",
+               2,
+               "INSTRUCTION_LENGTH must be a whole number, found 'ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789_XY'"},
+        Broken{
+            "LengthName41Bytes",
+            KV_HEAD
+            "attribute INSTRUCTION_LENGTH of KV : entity is ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789_XYZ;",
+            2,
+            "INSTRUCTION_LENGTH must be a whole number, found 'ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789_XY...'"},
+        Broken{"RefusedAfterAWarning",
+               KV_HEAD "attribute INSTRUCTION_LENGTH of KV : entity is 200;\n" KV_IDCODE("\"0\""), 3,
+               "IDCODE_REGISTER has 1 bits, not 32"},
+        Broken{"LengthOfAnotherEntity", KV_HEAD "attribute INSTRUCTION_LENGTH of KV_PROM : entity is 8;", 2,
+               "expected the entity's name in the INSTRUCTION_LENGTH attribute, found 'KV_PROM'"},
+        Broken{"IdcodeOfAnotherEntity",
+               KV_HEAD KV_LENGTH "attribute IDCODE_REGISTER of KV_PROM : entity is \"1\";", 3,
+               "expected the entity's name in the IDCODE_REGISTER attribute, found 'KV_PROM'"},
+        Broken{"AttributeBeforeTheEntity", KV_LENGTH KV_HEAD, 1,
+               "expected the entity's name in the INSTRUCTION_LENGTH attribute, found 'KV'"},
+        Broken{"DottedEntityName", "entity A.B is\nattribute INSTRUCTION_LENGTH of A.B : entity is 8;", 2,
+               "expected the entity's name in the INSTRUCTION_LENGTH attribute, found 'A'"},
+        Broken{"NoIs", KV_HEAD "attribute INSTRUCTION_LENGTH of KV : entity 8;", 2,
+               "expected 'is' in the INSTRUCTION_LENGTH attribute, found '8'"},
         Broken{"NoColon", KV_HEAD "attribute INSTRUCTION_LENGTH of KV entity is 8;", 2,
                "expected ':' in the INSTRUCTION_LENGTH attribute, found 'entity'"},
         Broken{"NoTarget", KV_HEAD "attribute IDCODE_REGISTER of : entity is \"1\";", 2,
@@ -276,6 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"IdcodeEmpty", KV_HEAD KV_LENGTH KV_IDCODE("\"\""), 3, "IDCODE_REGISTER has 0 bits, not 32"},
         Broken{"IdcodeBadBit", KV_HEAD KV_LENGTH KV_IDCODE("\"0000000000000000\" &\n \"000000000000002\""), 4,
                "IDCODE_REGISTER bit '2' is not 0, 1 or X"},
+        Broken{"IdcodeDoubledQuote", KV_HEAD KV_LENGTH KV_IDCODE("\"0000000000000000\"\"0000000000000001\""),
+               3, "IDCODE_REGISTER bit '\"' is not 0, 1 or X"},
         Broken{"IdcodeNumber", KV_HEAD KV_LENGTH KV_IDCODE("0x1693"), 3,
                "IDCODE_REGISTER must be strings joined with &, found '0x1693'"},
         Broken{"IdcodeDanglingAnd", KV_HEAD KV_LENGTH KV_IDCODE("\"0000\" &"), 3,
