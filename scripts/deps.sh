@@ -10,7 +10,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ make pkg-config libboost-dev libgtest-dev libgmock-dev
-          libbenchmark-dev nlohmann-json3-dev libcli11-dev libcpp-httplib-dev python3-jsonschema help2man openocd)
+          libbenchmark-dev nlohmann-json3-dev libcli11-dev libcpp-httplib-dev python3-jsonschema help2man groff-base openocd)
 for option in "$@"; do
   case $option in
     --fuzz) packages+=(clang libclang-rt-dev) ;;

@@ -1,7 +1,13 @@
 # Writes the manual page of rykdbg from its help: help2man takes the main
 # --help and --version, and a section of every subcommand's --help, found by
-# walking the "Subcommands:" lists, is included.
-#   cmake -DTOOL=path/to/rykdbg -DHELP2MAN=path/to/help2man -DOUT=rykdbg.1 -DWORK=dir -P ManPage.cmake
+# walking the "Subcommands:" lists, is included, its options as tagged
+# paragraphs so that the page fills any width.
+#   cmake -DTOOL=path/to/rykdbg -DHELP2MAN=path/to/help2man -DOUT=rykdbg.1 -DWORK=dir
+#         -DSECTIONS=ManPageSections.h2m -P ManPage.cmake
+# SECTIONS holds the sections written by hand (FILES, EXAMPLES, ...), in
+# help2man's include format.
+
+cmake_policy(VERSION 3.21)
 
 # The subcommand names a help text lists under "Subcommands:".
 function(subcommands_of help out)
@@ -19,6 +25,65 @@ function(subcommands_of help out)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
+# `line` as roff text: backslashes escaped, minus signs kept as such (for
+# copying options), and a zero-width escape before a leading "." or "'",
+# which roff would read as a request.
+function(roff_text line out)
+  string(REPLACE "\\" "\\e" line "${line}")
+  string(REPLACE "-" "\\-" line "${line}")
+  string(REGEX REPLACE "^([.'])" "\\\\&\\1" line "${line}")
+  set(${out} "${line}" PARENT_SCOPE)
+endfunction()
+
+# A help text as roff: its prose filled, each "Options:"-style heading a
+# paragraph, each entry below one (an option or subcommand, its description
+# from column 30 or on the next line there) a tagged paragraph.
+function(help_to_roff help out)
+  # List separators and brackets stand in for themselves while the text is a list of lines.
+  string(REPLACE ";" "@semicolon@" text "${help}")
+  string(REPLACE "[" "@open@" text "${text}")
+  string(REPLACE "]" "@close@" text "${text}")
+  # An entry too long for its column has its description on the next line.
+  set(column "                              ")
+  string(REPLACE "\n${column}" "@description@" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(roff "")
+  foreach(line IN LISTS lines)
+    if(line STREQUAL "")
+      continue()
+    elseif(line MATCHES "^[A-Z][a-z]+:$" OR line MATCHES "^Usage:")
+      roff_text("${line}" line)
+      string(APPEND roff ".PP\n${line}\n")
+    elseif(line MATCHES "^  ")
+      if(line MATCHES "@description@")
+        string(REGEX REPLACE "@description@.*" "" name "${line}")
+        string(REGEX REPLACE ".*@description@" "" description "${line}")
+      else()
+        string(SUBSTRING "${line}" 0 30 name)
+        string(LENGTH "${line}" length)
+        set(description "")
+        if(length GREATER 30)
+          string(SUBSTRING "${line}" 30 -1 description)
+        endif()
+      endif()
+      string(STRIP "${name}" name)
+      roff_text("${name}" name)
+      roff_text("${description}" description)
+      string(APPEND roff ".TP\n${name}\n")
+      if(NOT description STREQUAL "")
+        string(APPEND roff "${description}\n")
+      endif()
+    else()
+      roff_text("${line}" line)
+      string(APPEND roff "${line}\n")
+    endif()
+  endforeach()
+  string(REPLACE "@semicolon@" ";" roff "${roff}")
+  string(REPLACE "@open@" "[" roff "${roff}")
+  string(REPLACE "@close@" "]" roff "${roff}")
+  set(${out} "${roff}" PARENT_SCOPE)
+endfunction()
+
 # Appends the help of `words` (a subcommand path) and of its subcommands, as roff.
 function(append_help words)
   string(REPLACE ";" " " title "${words}")
@@ -26,12 +91,8 @@ function(append_help words)
   if(failed)
     message(FATAL_ERROR "rykdbg ${title} --help failed")
   endif()
-  # roff: backslashes escaped, minus signs kept as such (for copying options),
-  # no line may begin with a control character.
-  string(REPLACE "\\" "\\e" text "${help}")
-  string(REPLACE "-" "\\-" text "${text}")
-  string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
-  file(APPEND ${INCLUDE} ".SS \"rykdbg ${title}\"\n.nf\n${text}.fi\n")
+  help_to_roff("${help}" text)
+  file(APPEND ${INCLUDE} ".SS \"rykdbg ${title}\"\n${text}")
   subcommands_of("${help}" names)
   foreach(name ${names})
     append_help("${words};${name}")
@@ -45,8 +106,8 @@ subcommands_of("${main_help}" names)
 foreach(name ${names})
   append_help("${name}")
 endforeach()
-file(APPEND ${INCLUDE} "[FILES]\n.TP\n.I etc/jvd_<processor>.opt\nThe option file of a processor, in the working directory (or the \\fB-C\\fR directory).\n")
-file(APPEND ${INCLUDE} "[EXIT STATUS]\n0 done, 1 refused by the library or a bad design file, 2 wrong usage.\n")
+file(READ ${SECTIONS} sections)
+file(APPEND ${INCLUDE} "${sections}")
 
 execute_process(
   COMMAND ${HELP2MAN} --no-info --section=1

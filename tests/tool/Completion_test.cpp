@@ -113,6 +113,20 @@ TEST(ManPage, IsWrittenFromTheHelpOfEverySubcommand) {
                              "chain parse", "chain generate", "chain detect", "addrmap"})
         EXPECT_NE(page.find(std::string(".SS \"rykdbg ") + name + "\""), std::string::npos) << name;
     EXPECT_NE(page.find("\\-\\-ipc\\-port"), std::string::npos);
+    for (const std::string section : {"EXAMPLES", "ENVIRONMENT", "FILES", "EXIT STATUS", "SEE ALSO"}) {
+        const bool quoted = section.find(' ') != std::string::npos;
+        EXPECT_NE(page.find("\n.SH " + (quoted ? "\"" + section + "\"" : section) + "\n"), std::string::npos)
+            << section;
+    }
+
+    // Set for a terminal of 80 columns, no line is longer.
+    const ProgramRun shown =
+        RunProgram("/usr/bin/groff", {"-man", "-Tascii", "-P-bcou", "-rLL=80n", RYKDBG_MAN_PAGE});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    std::istringstream lines(shown.out);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_GT(count, 100u);
 }
 
 }  // namespace
