@@ -368,6 +368,19 @@ TEST(Directory, OnlyAFileNobodyHoldsIsRemovedAsUnlocked) {
     EXPECT_FALSE(here->removeIfUnlocked("missing"));
     EXPECT_TRUE(here->removeIfUnlocked("renamed"));
     EXPECT_FALSE(std::filesystem::exists("renamed"));
+    // A file its owner may write but not read is taken too.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    const std::string writeOnly = RunInChild(
+        [] {
+            WriteRaw("write-only", "x\n");
+            std::filesystem::permissions("write-only", std::filesystem::perms::owner_write);
+            Port::Directory* own = Port::Directory::open(".");
+            const bool removed = own != nullptr && own->removeIfUnlocked("write-only");
+            Port::Directory::close(own);
+            return std::string(removed ? "removed" : "kept");
+        },
+        true);
+    EXPECT_EQ(writeOnly, "removed");
     EXPECT_TRUE(std::filesystem::is_symlink("link"));
     EXPECT_EQ(here->remove("folder"), EISDIR);
     EXPECT_EQ(here->rename("missing", "other"), ENOENT);

@@ -166,8 +166,12 @@ bool Directory::removeIfUnlocked(const StringBase& name) const {
     struct stat named;
     if (::fstatat(descriptor_, name.GetString(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
         return false;
-    const int descriptor =
-        OpenAt(descriptor_, name.GetString(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // A lock needs an open file; a temporary file keeps the mode of the file
+    // it replaces, which may let its owner write it but not read it.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int descriptor = OpenAt(descriptor_, name.GetString(), O_RDONLY | kFlags);
+    if (descriptor < 0 && errno == EACCES)
+        descriptor = OpenAt(descriptor_, name.GetString(), O_WRONLY | kFlags);
     if (descriptor < 0) return false;
     struct stat opened;
     bool removed = false;
