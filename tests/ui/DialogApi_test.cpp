@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -475,6 +476,46 @@ TEST_F(Dialog, AFailedSaveNamesTheStepAndTheSystemsReason) {
               "etc/jvd_zorlin_0.opt was not written (renaming the new file to etc/jvd_zorlin_0.opt: Is a "
               "directory)");
     EXPECT_TRUE(std::filesystem::is_directory(ui->WorkDir() / "etc" / "jvd_zorlin_0.opt"));
+}
+
+// Hostile option files: the page's selection is refused with the library's
+// text and shows nothing of what a link leads to; a forced Save puts a
+// regular file at the name and leaves the link's target alone.
+TEST_F(Dialog, AHostileOptionFileIsNeitherShownNorFollowed) {
+    struct Case {
+        const char* name;
+        void (*plant)(const std::filesystem::path& optionFile);
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"a link to a file outside",
+         [](const std::filesystem::path& f) { std::filesystem::create_symlink("../secret", f); },
+         "Option file is a symbolic link"},
+        {"a FIFO", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         "Option file is not a regular file"},
+        {"blank lines past their bound",
+         [](const std::filesystem::path& f) {
+             std::ofstream(f) << std::string(3 << 20, '\n') << "connect zl sim\n";
+         },
+         "Option file is too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start("", "zorlin_0");
+        const std::filesystem::path etc = ui->WorkDir() / "etc";
+        std::filesystem::create_directories(etc);
+        std::ofstream(ui->WorkDir() / "secret") << "connect zl sim -memsize 64 SECRET\n";
+        c.plant(etc / "jvd_zorlin_0.opt");
+        state = Request("select", json::object());
+        EXPECT_EQ(state["optionFile"]["refused"]["text"], c.refusal);
+        EXPECT_EQ(state.dump().find("SECRET"), std::string::npos);
+        const json saved = Request("save", {{"force", true}});
+        EXPECT_EQ(saved["save"]["saved"], true);
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(etc / "jvd_zorlin_0.opt")));
+        EXPECT_EQ(ReadFile(etc / "jvd_zorlin_0.opt"), saved["save"]["command"].get<std::string>());
+        EXPECT_EQ(ReadFile(ui->WorkDir() / "secret"), "connect zl sim -memsize 64 SECRET");
+    }
 }
 
 TEST_F(Dialog, ASaveTheWriterRefusesWritesNothing) {
