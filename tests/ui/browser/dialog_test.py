@@ -174,7 +174,9 @@ class ConfigureSaveReload(DialogTest):
         # A frequency outside the cable's list gets the warning; one of the list, typed with its unit, none.
         self.type_into("cableFrequency", "1000000")
         self.wait_for_command("frequency 1000000")
-        self.wait.until(lambda _: "is not among the frequencies" in self.problem("cableFrequency"))
+        self.wait.until(lambda _: "does not run at 1000000 Hz" in self.problem("cableFrequency"))
+        self.assertEqual(self.find("cableFrequency").get_attribute("aria-invalid"), "true")
+        self.assertIn("problem-cableFrequency", self.find("cableFrequency").get_attribute("aria-describedby"))
         self.type_into("cableFrequency", "3M")
         self.wait_for_command("frequency 3000000")
         self.assertEqual(self.problem("cableFrequency"), "")
@@ -193,9 +195,11 @@ class ConfigureSaveReload(DialogTest):
                               "-configdevice devicenr 2 partname prom")
         self.assertEqual(self.browser.switch_to.active_element.get_attribute("aria-label"), "Move down device 1")
 
-        # A refused value is shown beside its field and changes nothing.
-        self.type_into("debugDevice", "two")
-        self.wait.until(lambda _: "is not" in self.problem("debugDevice"))
+        # The debug device is chosen from the chain's rows.
+        self.assertEqual([o.text for o in Select(self.find("debugDevice")).options][-2:],
+                         ["1: KV_FPGA20", "2: prom"])
+        Select(self.find("debugDevice")).select_by_value("2")
+        self.wait_for_command("-debugdevice deviceNr 2 cpunr 1")
         command = self.command()
 
         self.find("save").click()

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "Documents.h"
+#include "Printable.h"
 #include "Words.h"
 #include "ui/RequestBody.h"
 #include "ui/RequestGuard.h"
@@ -52,6 +53,19 @@ std::optional<std::string> FileBytes(const std::string& path) {
     }
     ::close(fd);
     return bytes;
+}
+
+// Adds to `shown` the printable form (as the tool prints it) of every text in
+// `value` that holds characters that are invisible or reorder text.
+void CollectShown(const json& value, json& shown) {
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (shown.contains(text)) return;
+        std::string printable = Printable(text, true);
+        if (printable != text) shown[text] = std::move(printable);
+    } else if (value.is_structured()) {
+        for (const json& item : value) CollectShown(item, shown);
+    }
 }
 
 }  // namespace
@@ -126,6 +140,11 @@ Reply DialogApi::Dispatch(const Handlers& handlers, const std::string& name, con
     }
     reply.body["schemaVersion"] = kSchemaVersion;
     reply.body["messages"] = messages_;
+    // How the page shows texts from the design and files that hold control,
+    // bidi or invisible characters: as the tool prints them.
+    json shown = json::object();
+    CollectShown(reply.body, shown);
+    if (!shown.empty()) reply.body["shown"] = std::move(shown);
     return reply;
 }
 

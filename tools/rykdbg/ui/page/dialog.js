@@ -16,11 +16,19 @@
 
   let state = null;  // the selected processor's state document
   let queue = Promise.resolve();  // requests go out one after the other
+  let pageId = "";  // this tab's own session of the dialog (its selection and edits)
+  const shownTexts = new Map();  // texts with invisible or reordering characters, as the tool prints them
+  // Entries the library or the tool refused, by setting: they stay as typed,
+  // beside their reason, until a change of that setting is taken.
+  const refusedEntries = new Map();
+  let statuses = {};  // what each processor's saved file holds, from the library's check
+  let sessionEnded = false;  // the server no longer keeps this page's session
 
   // --- talking to the server -------------------------------------------------
 
   async function call(method, name, body) {
     const options = { method, headers: {} };
+    if (pageId) options.headers["X-Dialog-Page"] = pageId;
     if (body !== undefined) {
       options.headers["Content-Type"] = "application/json";
       options.body = JSON.stringify(body);
@@ -37,7 +45,19 @@
     } catch (fault) {
       doc = { error: { source: "tool", text: "HTTP status " + response.status } };
     }
+    for (const [text, shown] of Object.entries(doc.shown || {})) shownTexts.set(text, shown);
+    if (response.status === 410) {
+      sessionEnded = true;
+      showReload(doc.error.text);
+    }
     return { ok: response.ok, doc };
+  }
+
+  // A text from the design or a file as the page shows it: control, bidi and
+  // invisible characters written out as the tool writes them.
+  function display(text) {
+    if (typeof text !== "string") return text === undefined || text === null ? "" : String(text);
+    return shownTexts.has(text) ? shownTexts.get(text) : text;
   }
 
   // Runs `work` after every request sent before it.
@@ -52,6 +72,14 @@
       if (!reply.ok) {
         showStatus(reply.doc.error ? reply.doc.error.text : "refused", "failed");
         return null;
+      }
+      if (name === "settings") {
+        for (const result of reply.doc.results || []) {
+          if (result.taken) refusedEntries.delete(result.key);
+          else refusedEntries.set(result.key, result.error);
+        }
+      } else if (name === "revert" || name === "parse") {
+        refusedEntries.clear();
       }
       render(reply.doc);
       showMessages(reply.doc.messages);
@@ -107,7 +135,8 @@
     const start = charsBefore(stop.text, stop.position);
     const end = charsBefore(stop.text, stop.position + stop.length);
     const mark = element("span", { class: "mark", text: "^".repeat(Math.max(1, end - start)) });
-    const block = element("pre", { class: "caret" }, stop.text + "\n" + " ".repeat(start), mark);
+    const block = element("pre", { class: "caret", tabindex: "0", "aria-label": "Where the library's reader stopped" },
+      display(stop.text) + "\n" + " ".repeat(start), mark);
     // A long command scrolls sideways; the caret is kept in view.
     requestAnimationFrame(() => { block.scrollLeft = Math.max(0, mark.offsetLeft - block.clientWidth / 3); });
     const parts = [block];
@@ -131,20 +160,50 @@
     return parts;
   }
 
+  // Adds `parts` to what the field of `key` says, and ties it to the
+  // field's controls (aria-describedby; aria-invalid unless a warning).
   function showProblem(key, parts, warning) {
     for (const node of document.querySelectorAll(`[data-problem="${key}"]`)) {
-      node.replaceChildren(...parts);
-      node.classList.toggle("warning", Boolean(warning));
+      if (node.childNodes.length) node.append(element("br"));
+      node.append(...parts);
+      node.classList.toggle("warning", Boolean(warning) && !node.classList.contains("error"));
+      if (!warning) node.classList.add("error");
+      for (const control of document.querySelectorAll(`#dialog [data-key="${key}"]`)) {
+        const described = new Set((control.getAttribute("aria-describedby") || "").split(" ").filter(Boolean));
+        described.add(node.id);
+        control.setAttribute("aria-describedby", [...described].join(" "));
+        if (!warning) control.setAttribute("aria-invalid", "true");
+      }
     }
   }
 
   let showsLibraryMessages = false;  // the status holds the messages of an earlier request
 
+  let statusKind = "";
+
   function showStatus(text, kind) {
     const status = $("status");
     status.textContent = text;
     status.className = "status" + (kind ? " " + kind : "");
+    statusKind = kind || "";
     showsLibraryMessages = false;
+    $("reload").hidden = true;
+  }
+
+  // The status line tells the truth about the command on screen: "Saved"
+  // only while the file holds it.
+  function showSaveState() {
+    if (state.unsaved && (statusKind === "saved" || statusKind === "")) {
+      showStatus(`Unsaved changes: ${state.optionFile.path} does not hold the command above yet.`, "unsaved");
+    } else if (!state.unsaved && statusKind === "unsaved") {
+      showStatus("");
+    }
+  }
+
+  // Offers to read the option file again (or the page, when its session ended).
+  function showReload(text) {
+    showStatus(text, "failed");
+    $("reload").hidden = false;
   }
 
   function showMessages(messages) {
@@ -163,22 +222,77 @@
     const list = $("processor-list");
     list.replaceChildren();
     for (const processor of design.processors) {
-      const button = element("button", { type: "button", "data-processor": processor.name, "aria-pressed": "false" },
-        element("span", { class: "name", text: processor.name }),
+      const name = display(processor.name);
+      const button = element("button", { type: "button", "data-processor": processor.name, "aria-pressed": "false", title: name },
+        element("span", { class: "name" }, element("span", { class: "mark", "aria-hidden": "true" }), name),
         element("span", { class: "kind", text: `${processor.family} ${processor.core} · CPU ${processor.cpuNr}` }),
-        element("span", { class: "kind", text: processor.connections.join(" ") }));
-      button.addEventListener("click", () => select(processor.name));
+        element("span", { class: "kind", text: processor.connections.join(" ") }),
+        element("span", { class: "file-status" }),
+        element("span", { class: "visually-hidden unsaved-note", text: "" }));
+      button.addEventListener("click", () => choose(processor.name));
       list.append(element("li", {}, button));
     }
     const others = $("other-list");
     others.replaceChildren();
     for (const other of design.notDebuggable) {
-      others.append(element("li", { "aria-disabled": "true", title: other.reason },
-        element("span", { class: "name", text: other.name }),
+      others.append(element("li", { "aria-disabled": "true", title: display(other.name) + ": " + other.reason },
+        element("span", { class: "name", text: display(other.name) }),
         element("span", { class: "kind", text: other.kind + " · not debuggable" }),
         element("span", { class: "reason", text: other.reason })));
     }
     others.hidden = design.notDebuggable.length === 0;
+  }
+
+  // What each processor's saved file holds, beside it in the list.
+  async function loadStatuses() {
+    const reply = await call("GET", "statuses");
+    if (!reply.ok) return;
+    statuses = reply.doc.statuses;
+    renderListMarks();
+  }
+
+  function renderListMarks() {
+    for (const button of document.querySelectorAll("[data-processor]")) {
+      const name = button.dataset.processor;
+      const unsaved = Boolean(state && state.processor.name === name && state.unsaved);
+      button.classList.toggle("unsaved", unsaved);
+      button.querySelector(".mark").textContent = unsaved ? "● " : "";
+      button.querySelector(".unsaved-note").textContent = unsaved ? " (unsaved changes)" : "";
+      const status = statuses[name];
+      const line = button.querySelector(".file-status");
+      line.textContent = status ? "saved file: " + status.status + (status.reason ? " (" + display(status.reason) + ")" : "") : "";
+      line.dataset.status = status ? status.status : "";
+    }
+  }
+
+  // Asks before edits are dropped; true when they may be.
+  function confirmDiscard(next) {
+    if (!state || !state.unsaved) return Promise.resolve(true);
+    const box = $("discard-dialog");
+    $("discard-text").textContent =
+      `${display(state.processor.name)} has unsaved changes. Selecting ${display(next)} drops them.`;
+    box.hidden = false;
+    $("discard-keep").focus();
+    return new Promise((resolve) => {
+      const answer = (drop) => {
+        box.hidden = true;
+        $("discard-drop").onclick = $("discard-keep").onclick = box.onkeydown = null;
+        resolve(drop);
+      };
+      $("discard-drop").onclick = () => answer(true);
+      $("discard-keep").onclick = () => answer(false);
+      box.onkeydown = (event) => { if (event.key === "Escape") answer(false); };
+    });
+  }
+
+  async function choose(name) {
+    if (state && state.processor.name === name) return;
+    if (!(await confirmDiscard(name))) {
+      const current = document.querySelector(`[data-processor="${CSS.escape(state.processor.name)}"]`);
+      if (current) current.focus();
+      return;
+    }
+    select(name);
   }
 
   function select(name) {
@@ -186,6 +300,7 @@
       const reply = await call("POST", "select", { processor: name });
       if (!reply.ok) return showStatus(reply.doc.error.text, "failed");
       history.replaceState(null, "", "#" + encodeURIComponent(name));
+      refusedEntries.clear();
       showStatus("");
       render(reply.doc);
       showMessages(reply.doc.messages);
@@ -195,18 +310,18 @@
   // --- the form ----------------------------------------------------------------
 
   function fillSelect(select, words, labels) {
-    const wanted = words.join("\n");
+    const wanted = words.map((word) => word + "\t" + (labels && labels[word] ? labels[word] : "")).join("\n");
     if (select.dataset.words === wanted) return;
     select.dataset.words = wanted;
     select.replaceChildren(...words.map((word) =>
-      element("option", { value: word, text: labels && labels[word] ? `${labels[word]} (${word})` : word })));
+      element("option", { value: word, text: labels && labels[word] ? (select.id === "debugDevice" ? labels[word] : `${labels[word]} (${word})`) : display(word) })));
   }
 
   // Shows `text` in a control unless the user is typing something else there.
   function showValue(control, text) {
     if (control === document.activeElement && control.value !== control.dataset.shown) return;
-    control.value = text;
-    control.dataset.shown = text;
+    control.value = display(text);
+    control.dataset.shown = control.value;
   }
 
   function showChoice(select, word) {
@@ -215,7 +330,7 @@
       return;
     }
     if (![...select.options].some((option) => option.value === word))
-      select.append(element("option", { value: word, text: word }));
+      select.append(element("option", { value: word, text: select.id === "debugDevice" ? `${word} (no such device in the chain)` : display(word) }));
     select.value = word;
   }
 
@@ -251,11 +366,16 @@
     const choices = state.choices;
     // A refused entry stays as typed beside its refusal, so that it can be
     // mended (and the other part of a start and size kept).
-    const refused = new Set((state.results || []).filter((result) => !result.taken).map((result) => result.key));
+    const refused = new Set(refusedEntries.keys());
     fillSelect($("connection"), choices.connections, connectionLabels);
     fillSelect($("stubType"), choices.stubTypes, stubLabels);
     fillSelect($("cableType"), choices.cables.map((cable) => cable.name));
     fillSelect($("bscanPort"), choices.bscanPorts);
+    // The debug device is one of the chain's devices.
+    const devices = chainDevices();
+    fillSelect($("debugDevice"), devices.map((device, i) => String(device.deviceNr !== undefined ? device.deviceNr : i + 1)),
+      Object.fromEntries(devices.map((device, i) => [String(device.deviceNr !== undefined ? device.deviceNr : i + 1),
+        `${device.deviceNr !== undefined ? device.deviceNr : i + 1}: ${display(device.partName)}`])));
     $("frequency-list").replaceChildren(...choices.frequencies.map((f) => element("option", { value: String(f) })));
 
     for (const control of document.querySelectorAll("#dialog [data-key]")) {
@@ -265,7 +385,10 @@
       const label = document.querySelector(`label[for="${control.id}"]`);
       if (label) label.classList.toggle("disabled", !on);
       if (control.type === "checkbox") control.checked = on && isChecked(key);
-      else if (control.tagName === "SELECT") showChoice(control, on ? setting(key).value : null);
+      else if (control.tagName === "SELECT") {
+        const value = on ? setting(key).value : null;
+        showChoice(control, value === null || value === undefined ? null : String(value));
+      }
       else if (!refused.has(key)) showValue(control, on ? controlText(key, control.dataset.part) : "");
     }
     for (const group of document.querySelectorAll("#dialog fieldset[data-group]")) {
@@ -313,8 +436,8 @@
       const number = index + 1;
       const cell = (field, label, text) => {
         const input = element("input", { "aria-label": `${label} of device ${number}`, autocomplete: "off", spellcheck: "false" });
-        input.value = text;
-        input.dataset.shown = text;
+        input.value = display(text);
+        input.dataset.shown = input.value;
         input.disabled = !on;
         input.addEventListener("change", () => {
           const edited = devices.map((d) => Object.assign({}, d));
@@ -513,7 +636,7 @@
       box.className = "option-file";
       box.textContent = file.read ? `Settings read from ${file.path}.` : `No saved settings in ${file.path}: the library's defaults.`;
     }
-    for (const note of state.notes || []) box.append(element("span", { class: "note", text: " " + note + "." }));
+    for (const note of state.notes || []) box.append(element("span", { class: "note", text: " " + display(note) + "." }));
   }
 
   // The command, and what the library's reader makes of it when it reads it back.
@@ -523,7 +646,7 @@
     problem.classList.remove("warning");
     if (state.connectCommand !== null) {
       // Lines break between words only, never after the dash of an option.
-      command.replaceChildren(...state.connectCommand.split(" ").flatMap((word, i) =>
+      command.replaceChildren(...display(state.connectCommand).split(" ").flatMap((word, i) =>
         (i ? [" "] : []).concat([element("span", { class: "word", text: word })])));
       command.classList.remove("refused");
       const readBack = state.readBack;
@@ -533,7 +656,7 @@
       } else if (readBack.result === "different") {
         problem.classList.add("warning");
         problem.replaceChildren(readBack.differences.map((d) =>
-          `The command does not keep the ${d.setting} (${d.written || "empty"}; reading it back gives ${d.readBack || "empty"})`).join("\n"));
+          `The command does not keep the ${d.setting} (${display(d.written) || "empty"}; reading it back gives ${display(d.readBack) || "empty"})`).join("\n"));
       } else {
         problem.replaceChildren();
       }
@@ -548,14 +671,31 @@
   function renderProblems() {
     for (const node of document.querySelectorAll("[data-problem]")) {
       node.replaceChildren();
-      node.classList.remove("warning");
+      node.classList.remove("warning", "error");
     }
-    for (const [key, text] of Object.entries(state.fieldWarnings || {})) showProblem(key, [text], true);
+    for (const control of document.querySelectorAll("#dialog [data-key]")) {
+      const own = (control.getAttribute("aria-describedby") || "").split(" ").filter((id) => id && !id.startsWith("problem-"));
+      if (own.length) control.setAttribute("aria-describedby", own.join(" "));
+      else control.removeAttribute("aria-describedby");
+      control.removeAttribute("aria-invalid");
+    }
+    for (const [key, error] of refusedEntries) showProblem(key, refusal(error));
+    // Every problem the library's check finds, at the field it concerns.
+    const problems = state.problems || [];
+    for (const problem of problems) {
+      const key = document.querySelector(`[data-problem="${problem.control}"]`) ? problem.control : "command";
+      showProblem(key, [element("span", { text: display(problem.reason) })]);
+    }
+    const summary = $("problem-summary");
+    const count = problems.length + refusedEntries.size;
+    const words = problems.map((problem) => display(problem.reason));
+    summary.textContent = count === 0 ? "" :
+      `${count} ${count === 1 ? "problem" : "problems"}${words.length ? ": " + words.join("; ") : ""}`;
+    for (const [key, text] of Object.entries(state.fieldWarnings || {})) {
+      if (!problems.some((problem) => problem.control === key)) showProblem(key, [text], true);
+    }
     for (const result of state.results || []) {
-      if (!result.taken) {
-        showProblem(result.key, refusal(result.error));
-        continue;
-      }
+      if (!result.taken) continue;
       // What the library noted on a BSDL file it read.
       const notes = (result.bsdlFiles || []).flatMap((file) =>
         file.warnings.map((warning) => `${file.file}:${warning.line}: ${warning.text}`));
@@ -568,19 +708,23 @@
     $("no-selection").hidden = true;
     $("dialog").hidden = false;
     const processor = state.processor;
-    $("processor-title").textContent = processor.name;
+    $("processor-title").textContent = display(processor.name);
+    $("processor-title").title = display(processor.name);
+    document.title = `${state.unsaved ? "● " : ""}${display(processor.name)}${state.unsaved ? " (unsaved)" : ""} — rykdbg: debug configuration`;
     $("processor-facts").textContent =
       `${processor.family} ${processor.core}, CPU ${processor.cpuNr}; connections: ${processor.connections.join(" ")}`;
     for (const button of document.querySelectorAll("[data-processor]"))
       button.setAttribute("aria-pressed", String(button.dataset.processor === processor.name));
     renderOptionFile();
     renderControls();
-    renderProblems();
     renderMap();
     renderProbes();
     renderCommand();
+    renderProblems();
+    renderListMarks();
     for (const id of ["save", "revert", "paste-open"]) $(id).disabled = false;
     $("save-anyway").hidden = true;
+    showSaveState();
   }
 
   // --- wiring ---------------------------------------------------------------------
@@ -624,20 +768,28 @@
       $("save-anyway").hidden = true;
       const doc = await post("save", { force });
       if (!doc) return;
-      if (doc.save.saved) return showStatus(`Saved ${doc.save.optionFile}: ${doc.save.command}`, "saved");
+      if (doc.save.saved) {
+        showStatus(`Saved ${doc.save.optionFile}: ${display(doc.save.command)}`, "saved");
+        loadStatuses();
+        return;
+      }
       const error = doc.save.error;
-      showStatus(`Not saved: ${refusalText(error)}.`, "failed");
+      if (doc.save.changedOnDisk) showReload(`Not saved: ${refusalText(error)}. Reload it to see what it holds, or save anyway over it.`);
+      else showStatus(`Not saved: ${refusalText(error)}.`, "failed");
       $("save-anyway").hidden = !doc.save.forceable;
+      if (doc.save.forceable) $("save-anyway").focus();
     };
     $("save").addEventListener("click", () => save(false));
     $("save-anyway").addEventListener("click", () => save(true));
-    $("revert").addEventListener("click", async () => {
+    const revert = async () => {
       const doc = await post("revert", {});
       if (!doc) return;
       const file = doc.optionFile;
       if (file.refused) showStatus(`The library refused the settings in ${file.path}; the processor keeps its defaults.`, "failed");
       else showStatus(file.read ? `Read ${file.path} again.` : `No saved settings in ${file.path}: the library's defaults.`);
-    });
+    };
+    $("revert").addEventListener("click", revert);
+    $("reload").addEventListener("click", () => (sessionEnded ? location.reload() : revert()));
     const panel = $("paste-panel");
     const openPaste = (open) => {
       panel.hidden = !open;
@@ -670,9 +822,19 @@
   async function start() {
     wireControls();
     wireCommandBar();
+    for (const node of document.querySelectorAll("[data-problem]")) node.id = "problem-" + node.dataset.problem;
+    window.addEventListener("beforeunload", (event) => {
+      if (!state || !state.unsaved || sessionEnded) return;
+      event.preventDefault();
+      event.returnValue = "";
+    });
+    const page = await call("POST", "page", {});
+    if (!page.ok) return showStatus(page.doc.error ? page.doc.error.text : "the dialog's server gave this page no session", "failed");
+    pageId = page.doc.page;
     const reply = await call("GET", "design");
     if (!reply.ok) return showStatus(reply.doc.error ? reply.doc.error.text : "the design did not load", "failed");
     renderDesign(reply.doc);
+    loadStatuses();
     const remembered = decodeURIComponent(location.hash.slice(1));
     const names = reply.doc.processors.map((processor) => processor.name);
     if (names.includes(remembered)) select(remembered);
