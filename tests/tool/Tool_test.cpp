@@ -98,6 +98,13 @@ TEST(Tool, ExitStatusAndReasonOfEachRefusal) {
          2,
          "rykdbg: unknown option \"--frequncy\"; did you mean --frequency?\nRun rykdbg generate --help"},
         {{"--desing", "d.json", "list"}, 2, "rykdbg: unknown option \"--desing\"; did you mean --design?\n"},
+        // The text of chain parse is no stray word.
+        {{"--frequency", "3", "chain", "parse", "-cable", "type", "x"},
+         2,
+         "rykdbg: unknown option \"--frequency\"\n"},
+        {{"--design", "", "chain", "parse", "-cable", "type", "x"},
+         2,
+         "rykdbg: --design: \"\" is not a file name"},
         {{"list", "--names", "extra"}, 2, "rykdbg: The following argument was not expected: extra\n"},
         // An empty name is no way to ask for the defaults.
         {{"--design", "", "validate"}, 2, "rykdbg: --design: \"\" is not a file name"},

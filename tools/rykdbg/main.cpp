@@ -55,6 +55,18 @@ std::vector<std::string> OptionNames(const CLI::App& app) {
     return names;
 }
 
+// The words of the command line that no option or subcommand took; a
+// subcommand that takes everything after it as its text has none.
+std::vector<std::string> StrayWords(const CLI::App& app) {
+    std::vector<std::string> words;
+    if (!app.get_prefix_command()) words = app.remaining(false);
+    for (const CLI::App* sub : app.get_subcommands()) {
+        const std::vector<std::string> below = StrayWords(*sub);
+        words.insert(words.end(), below.begin(), below.end());
+    }
+    return words;
+}
+
 std::string Suggestion(const std::string& typed, const std::vector<std::string>& names) {
     const std::string nearest = rykdbg::NearestName(typed, names);
     return nearest.empty() ? "" : "; did you mean " + nearest + "?";
@@ -64,7 +76,7 @@ std::string Suggestion(const std::string& typed, const std::vector<std::string>&
 // named as an unknown option or subcommand, with the nearest one; else the
 // parser's own words.
 std::string UsageText(const CLI::App& app, const CLI::ParseError& error) {
-    const std::vector<std::string> stray = app.remaining(true);
+    const std::vector<std::string> stray = StrayWords(app);
     if (stray.empty()) return error.what();
     const CLI::App& at = Reached(app);
     const std::string& word = stray.front();
