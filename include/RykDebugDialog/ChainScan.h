@@ -67,9 +67,6 @@ struct RYKDBG_API ChainScan {
     // Remarks that leave the result usable: IDCODEs with several matches, IR
     // lengths that do not add up. The library's own warnings stay its own.
     std::vector<Port::StringBase> warnings;
-
-    // True when every device has an IR length, so the chain can be configured.
-    bool Complete() const;
 };
 
 // Bits the data registers of a chain may hold at most: a chain whose pattern

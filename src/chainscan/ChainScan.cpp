@@ -180,11 +180,6 @@ bool JtagShifter::Fail(const Port::StringBase& reason) {
     return false;
 }
 
-bool ChainScan::Complete() const {
-    return detected && std::all_of(devices.begin(), devices.end(),
-                                   [](const DetectedDevice& device) { return device.irLength != 0; });
-}
-
 ChainScan ScanJtagChain(JtagShifter& shifter, const BsdlLibrary& library) {
     ChainScan scan;
     if (!ReadDevices(shifter, scan)) {
