@@ -8,12 +8,14 @@
 namespace RykDebugDialog {
 
 class Engine;
+struct ReadBackCheck;
 
 // One reason why a configuration cannot work, and the setting it concerns.
 struct ConfigurationProblem {
     // The setting, named as ReadBackDifference names it ("cable frequency",
-    // "JTAG chain", "instruction tag window", ...), or "option file" for the
-    // processor's saved file itself.
+    // "JTAG chain", "instruction tag window", ...); "connect command" when the
+    // library's reader refuses the generated command (and no other problem
+    // explains it); "option file" for the processor's saved file itself.
     Port::StringBase setting;
     // One line that stands on its own, e.g. "instruction tag window
     // 0x40600000-0x4060ffff lies on uart_0 (0x40600000-0x4060ffff)".
@@ -35,6 +37,11 @@ struct ConfigurationProblem {
 // Replaces `problems`; returns their number. Without a current processor:
 // one problem, "processor".
 RYKDBG_API int CheckConfiguration(Engine& engine, std::vector<ConfigurationProblem>& problems);
+// The same with what CheckReadBack just gave for these settings, so that the
+// command is not generated and read a second time (nor its reader's messages
+// issued twice). With NOT_GENERATED the engine's error text is the writer's.
+RYKDBG_API int CheckConfiguration(Engine& engine, const ReadBackCheck& readBack,
+                                  std::vector<ConfigurationProblem>& problems);
 
 // The problems of the current processor's saved option file itself, which
 // saving replaces: a file that holds no command, one with more than one line

@@ -32,6 +32,7 @@ struct RYKDBG_API ReadStop {
         FREQUENCY_REFUSED,       // a frequency the cable does not run at
         MISSING_CABLE_SETTING,   // the SVF file or the plug-in module not given
         MISALIGNED_WINDOW,       // a debug window off a 64 KiB boundary
+        NUMBER_OUT_OF_RANGE,     // a number that does not fit the setting it is stored in
     };
 
     // The last read refused its text; the other fields mean something only then.

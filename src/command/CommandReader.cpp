@@ -142,12 +142,18 @@ const SerialOption kSerialOptions[] = {
      }},
     {"-baud",
      [](Reading& r, std::string_view v) {
-         r.Record().stubBaudRate = static_cast<int>(detail::IntegerValue(v));
+         unsigned rate = 0;
+         if (!detail::FieldNumber(r, "-baud", "the baud rate", v, detail::kLargestWrittenNumber, rate))
+             return Parser::PARSER_ERROR;
+         r.Record().stubBaudRate = static_cast<int>(rate);
          return Parser::PARSER_OK;
      }},
     {"-timeout",
      [](Reading& r, std::string_view v) {
-         r.Record().stubTimeout = detail::IntegerValue(v);
+         unsigned timeout = 0;
+         if (!detail::FieldNumber(r, "-timeout", "the time-out", v, detail::kLargestWrittenNumber, timeout))
+             return Parser::PARSER_ERROR;
+         r.Record().stubTimeout = timeout;
          return Parser::PARSER_OK;
      }},
 };

@@ -49,6 +49,10 @@ const TargetRow kPowerPcTargets[] = {
     {Engine::CONN_HW, Stub::Any, " hw", Tail::JtagAndDebugDevice},
 };
 
+const TargetRow kArmTargets[] = {
+    {Engine::CONN_HW, Stub::Any, " hw", Tail::JtagAndDebugDevice},
+};
+
 // A processor family: its keyword, its connections and the refusal of any other.
 struct TargetFamily {
     const char* keyword;
@@ -62,6 +66,9 @@ const TargetFamily kZorlinFamily = {" zl", kZorlinTargets, static_cast<unsigned>
 const TargetFamily kPowerPcFamily = {" ppc", kPowerPcTargets,
                                      static_cast<unsigned>(std::size(kPowerPcTargets)),
                                      "Invalid Connect Type for PowerPC Target"};
+// ARM on the hardware connection; its other connections keep the PowerPC form.
+const TargetFamily kArmFamily = {" arm", kArmTargets, static_cast<unsigned>(std::size(kArmTargets)),
+                                 "Invalid Connect Type for ARM Target"};
 
 bool MatchesStub(Stub stub, Engine::StubType type) {
     switch (stub) {
@@ -183,11 +190,15 @@ struct RYKDBG_LOCAL JvdOption_Parser::WriteSteps {
     }
 
     // The target writer of the current processor: the virtual platform first,
-    // whatever the family, then the soft processor, then PowerPC and ARM alike.
+    // whatever the family, then the soft processor, ARM on the hardware
+    // connection (as "arm hw", which reads back as ARM), then PowerPC and the
+    // other ARM connections alike.
     static PARSER_RETURN WriteTarget(StringBase& cmd, EngineImp& engine) {
         const Record& record = *engine.current;
         if (record.connectionType == Engine::CONN_VP) return write_vpoptions(cmd, engine);
         if (record.arch == ProcessorInfo::ARCH_ZORLIN) return write_zloptions(cmd, engine);
+        if (record.arch == ProcessorInfo::ARCH_ARM && record.connectionType == Engine::CONN_HW)
+            return WriteFamily(cmd, engine, kArmFamily);
         return write_ppcoptions(cmd, engine);
     }
 

@@ -38,6 +38,19 @@ StopWords FrequencyRefusalWords(const CableSpec& spec) {
 
 int SignedValue(std::string_view value) { return Port::strtoi32(value); }
 
+bool FieldNumber(CommandReading& r, std::string_view keyword, const char* what, std::string_view value,
+                 unsigned highest, unsigned& number) {
+    const bool negative = value.size() > 1 && value[0] == '-' && value[1] >= '0' && value[1] <= '9';
+    number = IntegerValue(value);
+    if (!negative && number <= highest) return true;
+    r.Refuse(ReadStop::NUMBER_OUT_OF_RANGE, value,
+             StopWords().Keyword(keyword).What(what).Accepted("0 to " + std::to_string(highest)));
+    SetReaderError(r.engine,
+                   Port::StringBase::doFormat("Value '%s' of '%s' does not fit its setting",
+                                              TextOf(value).GetString(), TextOf(keyword).GetString()));
+    return false;
+}
+
 }  // namespace detail
 
 namespace {
@@ -49,6 +62,9 @@ using Reading = detail::CommandReading;
 using detail::StopWords;
 
 signed char LowByteSigned(unsigned value) { return static_cast<signed char>(value & 0xFFu); }
+
+using detail::kLargestSignedByte;
+using detail::kLargestWrittenNumber;
 unsigned char LowByte(unsigned value) { return static_cast<unsigned char>(value & 0xFFu); }
 
 // --- "-cable" ---
@@ -107,7 +123,10 @@ const CableKeyword kCableKeywords[] = {
      [](CableClauseState& c, std::string_view v) {
          c.noFrequency = 0;
          c.frequency = v;
-         c.r.engine.cable->speed = detail::IntegerValue(v);
+         unsigned speed = 0;
+         if (!detail::FieldNumber(c.r, "frequency", "the cable frequency", v, kLargestWrittenNumber, speed))
+             return Parser::PARSER_ERROR;
+         c.r.engine.cable->speed = speed;
          return Parser::PARSER_OK;
      }},
     {"fname",
@@ -177,8 +196,11 @@ const DeviceKeyword kDeviceKeywords[] = {
     {kJtagPinKeyword, [](Reading& r, JtagOption&,
                          std::string_view v) { return SelectCpuJtag(r, v, kJtagPinKeyword, "cpujtag"); }},
     {"devicenr",
-     [](Reading&, JtagOption& d, std::string_view v) {
-         d.deviceNr = LowByteSigned(detail::IntegerValue(v));
+     [](Reading& r, JtagOption& d, std::string_view v) {
+         unsigned number = 0;
+         if (!detail::FieldNumber(r, "devicenr", "a device number", v, kLargestSignedByte, number))
+             return Parser::PARSER_ERROR;
+         d.deviceNr = LowByteSigned(number);
          return Parser::PARSER_OK;
      }},
     {"idcode",
@@ -187,8 +209,11 @@ const DeviceKeyword kDeviceKeywords[] = {
          return Parser::PARSER_OK;
      }},
     {"irlength",
-     [](Reading&, JtagOption& d, std::string_view v) {
-         d.irLength = LowByteSigned(detail::IntegerValue(v));
+     [](Reading& r, JtagOption& d, std::string_view v) {
+         unsigned length = 0;
+         if (!detail::FieldNumber(r, "irlength", "an IR length", v, kLargestSignedByte, length))
+             return Parser::PARSER_ERROR;
+         d.irLength = LowByteSigned(length);
          return Parser::PARSER_OK;
      }},
     {"partname",
@@ -275,8 +300,11 @@ const detail::KeywordIndex kFpuTypeIndex(kFpuTypes);
 
 const DebugKeyword kDebugKeywords[] = {
     {"devicenr",
-     [](Reading& r, const DebugKeyword&, std::string_view, std::string_view v) {
-         r.Record().debugDeviceNr = LowByteSigned(detail::IntegerValue(v));
+     [](Reading& r, const DebugKeyword&, std::string_view name, std::string_view v) {
+         unsigned number = 0;
+         if (!detail::FieldNumber(r, name, "the debug device", v, kLargestSignedByte, number))
+             return RefuseDebugDevice(r.engine, Text(r.engine.errorStr));
+         r.Record().debugDeviceNr = LowByteSigned(number);
          return Parser::PARSER_OK;
      },
      nullptr, nullptr, false},

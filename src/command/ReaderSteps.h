@@ -53,6 +53,17 @@ unsigned IntegerValue(std::string_view value);
 unsigned AddressValue(std::string_view value);
 int SignedValue(std::string_view value);
 
+// The largest numbers the writer writes into the signed fields it prints.
+inline constexpr unsigned kLargestSignedByte = 127;
+inline constexpr unsigned kLargestWrittenNumber = 2147483647;
+
+// The number `value` gives a setting that holds 0 to `highest`, read as
+// IntegerValue reads it (a value without digits still gives 0). A negative
+// number, or one past `highest`, refuses the read with a reason and the error
+// text "Value '%s' of '%s' does not fit its setting": false.
+bool FieldNumber(CommandReading& r, std::string_view keyword, const char* what, std::string_view value,
+                 unsigned highest, unsigned& number);
+
 // The word of a boundary-scan port code ("USER1"); empty for any other code.
 std::string_view BscanPortWord(int code);
 

@@ -37,6 +37,7 @@ constexpr Reason kReasons[] = {
     {ReadStop::FREQUENCY_REFUSED, "{keyword} {token}: {what} runs only at {accepted}"},
     {ReadStop::MISSING_CABLE_SETTING, "{what} needs {keyword} with {value}"},
     {ReadStop::MISALIGNED_WINDOW, "{keyword} {token}: a debug window must start on a 64 KiB boundary"},
+    {ReadStop::NUMBER_OUT_OF_RANGE, "{keyword} {token}: {what} must be a number from {accepted}"},
 };
 
 constexpr bool InKindOrder() {

@@ -2,6 +2,7 @@
 // connect command cannot work, with the setting it concerns.
 
 #include <Port/File.h>
+#include <RykDebugDialog/BscanPorts.h>
 #include <RykDebugDialog/CableCatalogue.h>
 #include <RykDebugDialog/CableOption.h>
 #include <RykDebugDialog/ConfigurationCheck.h>
@@ -37,6 +38,8 @@ constexpr std::uint64_t kMapSize = 0x60000u;
 constexpr std::uint64_t kAddressSpaceEnd = 0x100000000u;
 constexpr int kLargestIrLength = 127;
 constexpr int kLargestDeviceNr = 127;
+constexpr int kWrittenBscanPort = 2;  // USER1
+constexpr int kDefaultBscanPort = 3;  // USER2
 
 std::string Hex(std::uint64_t value) {
     char text[24];
@@ -58,6 +61,7 @@ public:
         reported_[setting] = true;
     }
     bool Reported(const std::string& setting) const { return reported_.count(setting) != 0; }
+    bool Any() const { return !reported_.empty(); }
 
 private:
     std::vector<ConfigurationProblem>& problems_;
@@ -92,18 +96,12 @@ void CheckCable(Engine& engine, Findings& findings) {
     if (engine.GetCableType(type) != Engine::RET_OK || type == Engine::CABLE_NONE) return;
     const CableOption& cable = *engine.imp->cable;
     const CableSpec& spec = FindCableSpec(type);
-    if (spec.writtenKeyword == nullptr) {
-        findings.Add("cable type", "cable type " + std::to_string(static_cast<int>(type)) +
-                                       " cannot be written in a command");
-        return;
-    }
+    // A cable the writer cannot name, or a plug-in cable without its module,
+    // is refused when the command is written or read back.
+    if (spec.writtenKeyword == nullptr) return;
     if (type == Engine::CABLE_PLUGIN) {
-        if (cable.moduleName.IsEmpty()) {
-            findings.Add("plug-in cable options",
-                         "the cable " + std::string(spec.writtenKeyword) + " needs a plug-in module's name");
-        } else {
+        if (!cable.moduleName.IsEmpty())
             CheckWord(findings, "plug-in cable options", "plug-in module", cable.moduleName);
-        }
         return;
     }
     if (cable.speed > static_cast<unsigned>(INT_MAX)) {
@@ -132,6 +130,16 @@ void CheckChain(Engine& engine, Findings& findings) {
     int debugDevice = 0;
     const Engine::ReturnType applies = engine.GetDebugDevice(debugDevice);
     if (applies == Engine::RET_NOT_APPLICABLE) return;
+    // The command carries USER1 only; USER2 is what it reads back to without it.
+    int bscan = 0;
+    if (engine.GetBscanPort(bscan) == Engine::RET_OK && bscan != kWrittenBscanPort &&
+        bscan != kDefaultBscanPort) {
+        const BscanPort* port = FindBscanPort(bscan);
+        findings.Add("boundary-scan port",
+                     "boundary-scan port " +
+                         (port != nullptr ? std::string(port->keyword) : std::to_string(bscan)) +
+                         " is not written in the command; it reads back as USER2");
+    }
     const std::vector<JtagOption*>& chain = engine.imp->jtagChain;
     std::unordered_map<int, std::size_t> numbered;
     for (std::size_t i = 0; i < chain.size(); ++i) {
@@ -264,38 +272,32 @@ void CheckSimulator(Engine& engine, Findings& findings) {
     }
 }
 
-// Whatever else the generated command does not read back to.
-void CheckReadsBack(Engine& engine, Findings& findings) {
-    EngineImp& store = *engine.imp;
-    const StringBase lastCommand = store.current->lastCommand;
-    const StringBase errorText = store.errorStr;
-    ReadBackCheck check;
-    CheckReadBack(engine, check);
-    const StringBase writerText = store.errorStr;
-    store.current->lastCommand = lastCommand;
-    store.errorStr = errorText;
-    switch (check.result) {
-        case ReadBackCheck::NOT_GENERATED:
-            if (!findings.Reported("connection"))
-                findings.Add("connection",
-                             "the library writes no command for these settings: " + Text(writerText));
-            break;
-        case ReadBackCheck::REFUSED:
-            findings.Add("connect command",
-                         "the generated command is refused when read back: " + Text(check.stop.reason));
-            break;
-        case ReadBackCheck::DIFFERS:
-            for (const ReadBackDifference& difference : check.differences) {
-                const std::string setting = Text(difference.setting);
-                if (findings.Reported(setting)) continue;
-                findings.Add(
-                    Text(difference.setting).c_str(),
-                    setting + " " + Text(difference.written) + " reads back as " + Text(difference.readBack));
-            }
-            break;
-        default:
-            break;
-    }
+// A command the writer refuses, or the reader refuses, when nothing above
+// explains it. Settings that read back otherwise but do not apply are no
+// problem; what applies and reads back otherwise is named by the checks above.
+void CheckReadsBack(const ReadBackCheck& check, const StringBase& writerText, Findings& findings) {
+    if (findings.Any()) return;
+    if (check.result == ReadBackCheck::NOT_GENERATED)
+        findings.Add("connection", "the library writes no command for these settings: " + Text(writerText));
+    if (check.result == ReadBackCheck::REFUSED)
+        findings.Add("connect command",
+                     "the generated command is refused when read back: " + Text(check.stop.reason));
+}
+
+// The checks of the settings, before the read-back's.
+void CheckSettings(Engine& engine, Findings& findings) {
+    CheckConnection(*engine.imp->current, findings);
+    CheckStub(engine, findings);
+    CheckCable(engine, findings);
+    CheckChain(engine, findings);
+    CheckSimulator(engine, findings);
+    CheckWindows(engine, findings);
+}
+
+bool NoProcessor(Engine& engine, Findings& findings) {
+    if (engine.imp->current != nullptr) return false;
+    findings.Add("processor", "no processor is selected");
+    return true;
 }
 
 // --- the option file ---
@@ -329,12 +331,14 @@ void CheckIdentity(const EngineImp& store, const StringBase& command, Findings& 
         record.type = detail::DesignPowerPcCore(*store.hwDb, record.name);
     const std::string name = Text(record.name);
     if (identity.arch != record.arch) {
-        findings.Add("option file", "the option file's command is for a " +
-                                        Word(kFamilyWords, identity.arch) + " processor; " + name + " is a " +
-                                        Word(kFamilyWords, record.arch) + " (saving writes its own form)");
+        findings.Add("option file", "the option file's command is for the " +
+                                        Word(kFamilyWords, identity.arch) + " family; " + name +
+                                        " is of the " + Word(kFamilyWords, record.arch) +
+                                        " family (saving writes its own form)");
     } else if (identity.type != record.type && identity.type != ProcessorInfo::PROC_PPC_UNKNOWN) {
-        findings.Add("option file", "the option file's command is for a " + Word(kCoreWords, identity.type) +
-                                        " core; " + name + " is a " + Word(kCoreWords, record.type));
+        findings.Add("option file", "the option file's command is for the " +
+                                        Word(kCoreWords, identity.type) + " core; " + name + " has the " +
+                                        Word(kCoreWords, record.type) + " core");
     }
 }
 
@@ -385,18 +389,30 @@ int CheckOptionFile(Engine& engine, std::vector<ConfigurationProblem>& problems)
 int CheckConfiguration(Engine& engine, std::vector<ConfigurationProblem>& problems) {
     problems.clear();
     Findings findings(problems);
-    if (engine.imp->current == nullptr) {
-        findings.Add("processor", "no processor is selected");
-        return static_cast<int>(problems.size());
-    }
-    const ProcessorInfoImp& record = *engine.imp->current;
-    CheckConnection(record, findings);
-    CheckStub(engine, findings);
-    CheckCable(engine, findings);
-    CheckChain(engine, findings);
-    CheckSimulator(engine, findings);
-    CheckWindows(engine, findings);
-    CheckReadsBack(engine, findings);
+    if (NoProcessor(engine, findings)) return 1;
+    CheckSettings(engine, findings);
+    // The read-back generates the command into lastCommand; the check changes nothing.
+    EngineImp& store = *engine.imp;
+    const StringBase lastCommand = store.current->lastCommand;
+    const StringBase errorText = store.errorStr;
+    ReadBackCheck check;
+    CheckReadBack(engine, check);
+    const StringBase writerText = store.errorStr;
+    store.current->lastCommand = lastCommand;
+    store.errorStr = errorText;
+    CheckReadsBack(check, writerText, findings);
+    return static_cast<int>(problems.size());
+}
+
+int CheckConfiguration(Engine& engine, const ReadBackCheck& readBack,
+                       std::vector<ConfigurationProblem>& problems) {
+    problems.clear();
+    Findings findings(problems);
+    if (NoProcessor(engine, findings)) return 1;
+    CheckSettings(engine, findings);
+    StringBase writerText;
+    if (readBack.result == ReadBackCheck::NOT_GENERATED) engine.GetErrorStr(writerText);
+    CheckReadsBack(readBack, writerText, findings);
     return static_cast<int>(problems.size());
 }
 

@@ -233,14 +233,25 @@ TEST(CommandReaderTest, GeneralListOptions) {
              "",
              {},
              [](ReaderStore& s) { EXPECT_STREQ(s.record.stubSerialPort.GetString(), "Com1"); }},
-            {"connect zl stub -baud fast -timeout 99999999999",
+            // A word is no number (0); a number that does not fit the setting is refused.
+            {"connect zl stub -baud fast -timeout 2147483647",
              0,
              "",
              {},
              [](ReaderStore& s) {
                  EXPECT_EQ(s.record.stubBaudRate, 0);
-                 EXPECT_EQ(s.record.stubTimeout, 0xFFFFFFFFu);
+                 EXPECT_EQ(s.record.stubTimeout, 2147483647u);
              }},
+            {"connect zl stub -timeout 99999999999",
+             3,
+             "Value '99999999999' of '-timeout' does not fit its setting",
+             {},
+             [](ReaderStore& s) { EXPECT_EQ(s.record.stubTimeout, 20000u); }},
+            {"connect zl stub -baud -1",
+             3,
+             "Value '-1' of '-baud' does not fit its setting",
+             {},
+             [](ReaderStore& s) { EXPECT_EQ(s.record.stubBaudRate, 0); }},
             {"connect zl zdm -bscan USER3",
              0,
              "",

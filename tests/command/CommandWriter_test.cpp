@@ -272,7 +272,7 @@ const WriteCase kWriteCases[] = {
          s.record().romemSize = 4096;
          SetAllPowerPcParams(s.record());
      },
-     "connect ppc hw -debugdevice cpunr 1 romemStartAdr 0xffff0000 romemSize 4096"},
+     "connect arm hw -debugdevice cpunr 1 romemStartAdr 0xffff0000 romemSize 4096"},
     {"PowerPC 440: windows and FPU, no ISOCM", Kind::Ppc440,
      [](Settings& s) {
          s.record().connectionType = Engine::CONN_HW;

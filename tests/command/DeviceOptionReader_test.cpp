@@ -115,14 +115,22 @@ TEST(CableClauseReaderTest, KeywordsTypesAndEndOfTextChecks) {
             {"-cable speed 5", 3, "UNKNOWN Parameter 'speed' for  option '-cable'", {}, nullptr},
             {"-cable type", 3, "", {"Parameter 'type' needs a value.\n"}, nullptr},
             {"-cable port -bscan USER1", 3, "", {"Parameter 'port' needs a value.\n"}, nullptr},
-            // A frequency past 32 bits saturates and is then refused by the frequency rule.
+            // A frequency that the command's signed number cannot hold is refused before the frequency rule.
             {"-cable type tolvan_parallel frequency 99999999999",
              3,
-             "UnSupported Tolvan Parallel4 Cable Frequency - -1\n Supported Frequencies: 200000, 625000, "
-             "2500000, "
-             "5000000",
+             "Value '99999999999' of 'frequency' does not fit its setting",
              {},
-             [](ReaderStore& s) { EXPECT_EQ(s.cable().speed, 0xFFFFFFFFu); }},
+             [](ReaderStore& s) { EXPECT_EQ(s.cable().speed, 0u); }},
+            {"-cable type tolvan_parallel frequency -1",
+             3,
+             "Value '-1' of 'frequency' does not fit its setting",
+             {},
+             [](ReaderStore& s) { EXPECT_EQ(s.cable().speed, 0u); }},
+            {"-cable type tolvan_parallel frequency 2147483648",
+             3,
+             "Value '2147483648' of 'frequency' does not fit its setting",
+             {},
+             nullptr},
         },
         ReadCableLine);
 }
@@ -224,15 +232,31 @@ TEST(ConfigDeviceReaderTest, OneDevicePerClauseAndTheCpuJtagForms) {
              "",
              {},
              [](ReaderStore& s) { EXPECT_EQ(Device(s, 0).hardPpc, 1); }},
-            {"-configdevice devicenr 300 irlength 200 idcode 0x1ffffffff",
+            {"-configdevice devicenr 127 irlength 127 idcode 0x1ffffffff",
              0,
              "",
              {},
              [](ReaderStore& s) {
-                 EXPECT_EQ(Device(s, 0).deviceNr, 44);
-                 EXPECT_EQ(Device(s, 0).irLength, -56);
+                 EXPECT_EQ(Device(s, 0).deviceNr, 127);
+                 EXPECT_EQ(Device(s, 0).irLength, 127);
                  EXPECT_EQ(Device(s, 0).idcode, 0xFFFFFFFFu);
              }},
+            // What the signed 8-bit fields cannot hold is refused, not wrapped.
+            {"-configdevice devicenr 300 irlength 8",
+             3,
+             "Value '300' of 'devicenr' does not fit its setting",
+             {},
+             nullptr},
+            {"-configdevice devicenr 1 irlength 200",
+             3,
+             "Value '200' of 'irlength' does not fit its setting",
+             {},
+             nullptr},
+            {"-configdevice devicenr 1 irlength -128",
+             3,
+             "Value '-128' of 'irlength' does not fit its setting",
+             {},
+             nullptr},
             {"-configdevice devicenr 1 bogus 1",
              3,
              "UNKNOWN Parameter 'bogus' for  option '-configDevice'",
@@ -273,11 +297,17 @@ TEST(DebugDeviceReaderTest, KeywordsConversionsAndWindowAlignment) {
                  EXPECT_EQ(s.record.debugDeviceNr, 2);
                  EXPECT_EQ(s.record.cpuNr, 1);
              }},
-            {"-debugdevice devicenr 200",
+            {"-debugdevice devicenr 127",
              0,
              "",
              {},
-             [](ReaderStore& s) { EXPECT_EQ(s.record.debugDeviceNr, -56); }},
+             [](ReaderStore& s) { EXPECT_EQ(s.record.debugDeviceNr, 127); }},
+            {"-debugdevice devicenr 200",
+             3,
+             "Value '200' of 'devicenr' does not fit its setting",
+             {},
+             [](ReaderStore& s) { EXPECT_EQ(s.record.debugDeviceNr, 0); }},
+            {"-debugdevice deviceNr -3", 3, "Value '-3' of 'deviceNr' does not fit its setting", {}, nullptr},
             {"-debugdevice icacheStartAdr 0x70000000",
              0,
              "",

@@ -121,8 +121,8 @@ TEST(CheckReadBack, FormsThatDoNotReadBack) {
              e.SetCableSpeed(1000000);
          },
          ReadBackCheck::REFUSED, "", "", ""},
-        {"negative debug device", "zl0", [](Engine& e) { e.SetDebugDevice(-3); }, ReadBackCheck::DIFFERS,
-         "debug device", "-3", "not set"},
+        {"negative debug device", "zl0", [](Engine& e) { e.SetDebugDevice(-3); }, ReadBackCheck::REFUSED, "",
+         "", ""},
         {"plug-in cable without module", "zl0", [](Engine& e) { e.SetCableType(Engine::CABLE_PLUGIN); },
          ReadBackCheck::REFUSED, "", "", ""},
         {"connection the processor lacks", "zl_sim", [](Engine&) {}, ReadBackCheck::REFUSED, "", "", ""},

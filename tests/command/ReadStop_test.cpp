@@ -209,6 +209,12 @@ const StopCase kCases[] = {
      "icacheStartAdr 0x70000100: a debug window must start on a 64 KiB boundary"},
     {Read::Command, Design::None, "connect ppc hw -debugdevice dcrstartadr ^1", ReadStop::MISALIGNED_WINDOW,
      "1", "-debugdevice", "dcrStartAdr 1: a debug window must start on a 64 KiB boundary"},
+    {Read::Command, Design::None, "connect zl zdm -configdevice devicenr 1 irlength ^300",
+     ReadStop::NUMBER_OUT_OF_RANGE, "300", "-configdevice",
+     "irlength 300: an IR length must be a number from 0 to 127"},
+    {Read::CableLine, Design::None, "-cable type tolvan_parallel frequency ^-1",
+     ReadStop::NUMBER_OUT_OF_RANGE, "-1", "-cable",
+     "frequency -1: the cable frequency must be a number from 0 to 2147483647"},
     {Read::Command, Design::None, "connect zl zdm ^zl\n", ReadStop::PLAIN_TOKEN, "zl\n", "",
      std::string("zl\\x0a: an option must stand here, one of ") + kGeneralOptions},
 };
@@ -237,7 +243,7 @@ TEST(ReadStopTest, EveryRefusalSaysWhereAndWhy) {
         EXPECT_EQ(stop.reason.GetString(), c.reason);
         covered.insert(c.kind);
     }
-    for (int kind = ReadStop::NOT_REFUSED + 1; kind <= ReadStop::MISALIGNED_WINDOW; ++kind) {
+    for (int kind = ReadStop::NOT_REFUSED + 1; kind <= ReadStop::NUMBER_OUT_OF_RANGE; ++kind) {
         EXPECT_EQ(covered.count(static_cast<ReadStop::Kind>(kind)), 1u) << "no row for kind " << kind;
     }
 }

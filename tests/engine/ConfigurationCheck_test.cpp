@@ -154,7 +154,8 @@ TEST(CheckConfiguration, NamesEachConfigurationThatCannotWork) {
          },
          "stub baud rate", "stub baud rate -1 is negative"},
         {"boundary-scan port the command does not carry", "mb0", [](Engine& e) { e.SetBscanPort(34); },
-         "boundary-scan port", "boundary-scan port USER3 reads back as USER2"},
+         "boundary-scan port",
+         "boundary-scan port USER3 is not written in the command; it reads back as USER2"},
         {"instruction tag window on the instruction cache window", "ppc0",
          [](Engine& e) {
              e.SetDebugAddressMap(0x40000000);
@@ -204,9 +205,10 @@ TEST(CheckOptionFile, NamesFilesThatCannotBeWhatWasSaved) {
     };
     const Case cases[] = {
         {"mb0", "connect zl zdm -debugdevice cpunr 1\n", ""},
-        {"mb0", "connect ppc hw -debugdevice cpunr 1\n", "command is for a ppc processor; mb0 is a zorlin"},
+        {"mb0", "connect ppc hw -debugdevice cpunr 1\n",
+         "command is for the ppc family; mb0 is of the zorlin family"},
         {"ppc0", "connect ppc hw -debugdevice cpunr 1 proctype ppc440\n",
-         "for a ppc440 core; ppc0 is a ppc405"},
+         "for the ppc440 core; ppc0 has the ppc405 core"},
         {"mb0", "", "the option file holds no command"},
         {"mb0", "\n\n", "the option file holds no command"},
         {"mb0", "connect zl zdm\nconnect zl sim\n", "holds 2 lines; only the first is read"},

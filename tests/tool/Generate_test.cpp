@@ -75,7 +75,7 @@ TEST(Generate, EveryCommandFormIsReachableAndReadsBack) {
         {{"--design", kPpcDesign, "generate", "ppc440_0", "--connection", "sim", "--ipc-port", ":7000"},
          "connect ppc sim -ipcport localhost:7000"},
         {{"--design", kArmDesign, "generate", "cortexa9_1", "--cable", "parallel3"},
-         "connect ppc hw -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice cpunr 2"},
+         "connect arm hw -cable type tolvan_parallel3 port LPT1 frequency 200000 -debugdevice cpunr 2"},
     };
     for (const Case& c : cases) {
         TempWorkDir dir(false);
@@ -109,12 +109,10 @@ TEST(Generate, NoProcessorOffersTheVirtualPlatform) {
         << run.err;
 }
 
-// A command that the library would refuse to read is not saved unless forced.
+// A command that the library would refuse to read is not generated or saved unless forced.
 TEST(Generate, SavesOnlyWhatTheLibraryReadsBack) {
     const Args cases[] = {
         {"generate", "zorlin_0", "--cable", "plugin"},  // no module: "modulename" has no value
-        {"generate", "zorlin_0", "--connection", "stub", "--cable", "stationusb", "--frequency",
-         "1M"},  // tested at the end
     };
     for (const Args& args : cases) {
         TempWorkDir dir(false);
@@ -131,7 +129,12 @@ TEST(Generate, SavesOnlyWhatTheLibraryReadsBack) {
         EXPECT_EQ(json.Json()["error"]["operation"], "CheckReadBack");
         EXPECT_EQ(json.Json()["readBack"]["result"], "refused");
 
-        const ToolRun shown = RunTool(With(global, args));  // without --save: shown, with a warning
+        const ToolRun refusedToShow = RunTool(With(global, args));  // without --save: not shown either
+        EXPECT_EQ(refusedToShow.status, 1) << Joined(args);
+        EXPECT_TRUE(Contains(refusedToShow.err, "; not generated (--force generates it anyway)\n"))
+            << refusedToShow.err;
+        EXPECT_EQ(refusedToShow.out, "");
+        const ToolRun shown = RunTool(With(global, With(args, {"--force"})));  // shown, with a warning
         EXPECT_EQ(shown.status, 0) << Joined(args);
         EXPECT_TRUE(Contains(shown.err, "warning: the library refuses this command when it reads it back"));
         EXPECT_FALSE(shown.out.empty());
@@ -187,28 +190,16 @@ TEST(Generate, NamesEverySettingThatDoesNotComeBack) {
         std::string warning;
     };
     const Case cases[] = {
-        {{"generate", "zorlin_0", "--bscan", "USER3"},
-         "--bscan: the command does not keep the boundary-scan port (USER3; reading it back gives USER2)"},
         {{"generate", "zorlin_0", "--cable", "stationusb", "--esn", "E1", "--port", "USB22"},
          "--port: the command does not keep the cable port (USB22; reading it back gives USB21)"},
         {{"generate", "zorlin_0", "--stub-port", "Com2"},
          "--stub-port: the command does not keep the stub serial port (Com2; reading it back gives Com1)"},
-        {{"generate", "zorlin_0", "--debug-device", "-3"},
-         "--debug-device: the command does not keep the debug device (-3; reading it back gives not set)"},
         {{"generate", "zorlin_0", "--rom", "0x1000:0"},
          "--rom: the command does not keep the ROM window (0x00001000 size 0; reading it back gives not "
          "set)"},
         {{"--design", kPpcDesign, "generate", "ppc405_0", "--connection", "sim", "--icf", "a.icf",
           "--ipc-port", "h:1"},
          "--ipc-port: the command does not keep the IPC host (h; reading it back gives empty)"},
-        // The writer prints these signed; the reader takes digits only.
-        {{"generate", "zorlin_0", "--cable", "parallel", "--frequency", "4294967295"},
-         "--frequency: the command does not keep the cable frequency (4294967295; reading it back gives not "
-         "set)"},
-        {{"generate", "zorlin_0", "--jtag-device", "p:200:1"},
-         "--jtag-device: the command does not keep the JTAG chain (devicenr 1 partname p irlength -56 idcode "
-         "0x1; "
-         "reading it back gives devicenr 1 partname p irlength 0 idcode 0x1)"},
         {{"generate", "zorlin_0", "--connection", "sim", "--cpu-jtag"},
          "--cpu-jtag: the command does not keep the CPU JTAG (on; reading it back gives off)"},
     };
@@ -232,9 +223,18 @@ TEST(Generate, NamesEverySettingThatDoesNotComeBack) {
 
 // The reader tests a frequency only when the cable clause ends the command;
 // the library's check names one the cable does not run at anyway.
+// A frequency the cable does not run at is a problem of the configuration;
+// forced, the read-back still names it.
 TEST(Generate, WarnsOfAFrequencyTheCableDoesNotRunAt) {
-    const Args args = {"generate",    "zorlin_0", "--cable",        "stationusb",
-                       "--frequency", "1M",       "--debug-device", "2"};
+    const Args unforced = {"generate",    "zorlin_0", "--cable",        "stationusb",
+                           "--frequency", "1M",       "--debug-device", "2"};
+    const ToolRun refused = RunTool(unforced);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(Contains(refused.err,
+                         "rykdbg: warning: --frequency: the cable tolvan_stationusb does not run at "
+                         "1000000 Hz (it runs at 750000, 1500000"))
+        << refused.err;
+    const Args args = With(unforced, {"--force"});
     const std::string warning =
         "--frequency: frequency 1000000: the cable tolvan_stationusb runs only at 750000, 1500000, 3000000, "
         "6000000, 12000000, 24000000; the reader does not test it here, as another clause follows the cable";
@@ -315,7 +315,7 @@ TEST(Generate, ValuesInTheirWrittenForms) {
         {{"--jtag-device", "p:127:0XFFFFFFFF"}, " irlength 127 idcode 0xffffffff "},
     };
     for (const Case& c : cases) {
-        const ToolRun run = RunTool(With({"--json", "generate", "zorlin_0"}, c.options));
+        const ToolRun run = RunTool(With({"--json", "generate", "zorlin_0", "--force"}, c.options));
         EXPECT_EQ(run.status, 0) << Joined(c.options) << "\n" << run.out;
         EXPECT_TRUE(Contains(run.Json()["connectCommand"].get<std::string>(), c.part))
             << Joined(c.options) << "\n"

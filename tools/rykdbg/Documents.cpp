@@ -149,6 +149,13 @@ nlohmann::json ReadBackJson(const RykDebugDialog::ReadBackCheck& check) {
     return object;
 }
 
+nlohmann::json ProblemsJson(const std::vector<RykDebugDialog::ConfigurationProblem>& problems) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const RykDebugDialog::ConfigurationProblem& problem : problems)
+        list.push_back({{"setting", Str(problem.setting)}, {"reason", DocumentText(Str(problem.reason))}});
+    return list;
+}
+
 nlohmann::json BsdlFileJson(const std::string& file, const RykDebugDialog::BsdlDevice& read) {
     if (read.Refused()) return {{"file", file}, {"error", BsdlNoteJson(read.error)}};
     nlohmann::json warnings = nlohmann::json::array();

@@ -59,6 +59,8 @@ nlohmann::json ToolErrorJson(const std::string& text);
 
 // The outcome of reading a generated command back.
 nlohmann::json ReadBackJson(const RykDebugDialog::ReadBackCheck& check);
+// The library's problems of a configuration: [{"setting", "reason"}, ...].
+nlohmann::json ProblemsJson(const std::vector<RykDebugDialog::ConfigurationProblem>& problems);
 
 // What the library read from the BSDL file `file`: the device (part name, IR
 // length as the file states it, IDCODE, its don't-care bits, the same as a

@@ -75,7 +75,7 @@ const OptionSetting kOptionSettings[] = {
     {"--window",
      "debugAddressMap",
      {"instruction cache window", "instruction tag window", "data cache window", "data tag window",
-      "DCR window", "TLB window"}},
+      "DCR window", "TLB window", "debug address map"}},
 };
 
 class Generation {
@@ -83,11 +83,15 @@ public:
     Generation(Session& session, const GenerateOptions& options) : session_(session), options_(options) {}
 
     int Run() {
-        if (options_.force && !options_.save) session_.out.Warn("--force does nothing without --save");
         if (const int status = design_.Open(session_)) return status;
         const auto trouble = options_.strict ? DesignEngine::REFUSE_TROUBLE : DesignEngine::WARN_OF_TROUBLE;
         if (const int status = design_.Select(session_, options_.processor, trouble)) return status;
         const bool fromFile = !Record().lastCommand.IsEmpty();
+        // What the file itself holds amiss; saving replaces it.
+        std::vector<RykDebugDialog::ConfigurationProblem> fileProblems;
+        RykDebugDialog::CheckOptionFile(engine(), fileProblems);
+        for (const RykDebugDialog::ConfigurationProblem& problem : fileProblems)
+            session_.out.Warn(OptionFileName(Name()) + ": " + Str(problem.reason));
         if (options_.connection.empty()) {
             const std::string note = design_.FallBackToASupportedConnection();
             if (!note.empty()) session_.out.Note(note);
@@ -105,7 +109,9 @@ public:
         out.Data()["connectCommand"] = command;
         out.Data()["readBack"] = ReadBackJson(check);
         out.Data()["optionFile"] = {{"path", OptionFileName(Name())}, {"read", fromFile}, {"saved", false}};
+        if (const int status = JudgeConfiguration(check)) return status;
         if (const int status = JudgeReadBack(check)) return status;
+        if (options_.force && !options_.save && !forceUsed_) out.Warn("--force does nothing without --save");
         // The settings of a file the library could not read would be lost.
         if (options_.save && design_.OptionFileUnread() && !options_.force)
             return out.Reject(OptionFileName(Name()) +
@@ -272,6 +278,32 @@ private:
         return EXIT_DONE;
     }
 
+    // A configuration the library's check finds problems in is refused unless
+    // forced; each problem is named, with the option that set it. A command
+    // the reader refuses is left to JudgeReadBack, which shows where.
+    int JudgeConfiguration(const ReadBackCheck& check) {
+        std::vector<RykDebugDialog::ConfigurationProblem> problems;
+        RykDebugDialog::CheckConfiguration(engine(), check, problems);
+        Output& out = session_.out;
+        out.Data()["problems"] = ProblemsJson(problems);
+        problems.erase(std::remove_if(problems.begin(), problems.end(),
+                                      [](const RykDebugDialog::ConfigurationProblem& problem) {
+                                          return Str(problem.setting) == kReaderRefusal;
+                                      }),
+                       problems.end());
+        if (problems.empty()) return EXIT_DONE;
+        for (const RykDebugDialog::ConfigurationProblem& problem : problems) {
+            const char* option = OptionOf(Str(problem.setting));
+            out.Warn((option != nullptr ? std::string(option) + ": " : std::string()) + Str(problem.reason));
+        }
+        forceUsed_ = options_.force;
+        if (options_.force) return EXIT_DONE;
+        const std::size_t count = problems.size();
+        return out.Reject("the configuration of " + Name() + " cannot work (" + std::to_string(count) +
+                          (count == 1 ? " problem" : " problems") +
+                          "); not generated (--force generates it anyway)");
+    }
+
     // The cable and connection named in a warning about an option that does not apply.
     std::string Circumstances() {
         std::string text = "the " + ConnectionText(Record().connectionType) + " connection";
@@ -314,9 +346,12 @@ private:
         Output& out = session_.out;
         if (check.result == ReadBackCheck::REFUSED) {
             const std::string context = "the library refuses this command when it reads it back";
-            if (options_.strict || (options_.save && !options_.force))
+            if (options_.strict || !options_.force)
                 return out.RefuseRead("CheckReadBack", check.result, check.stop, context, "",
-                                      options_.save ? "; not saved (--force saves it anyway)" : "");
+                                      options_.strict ? ""
+                                      : options_.save ? "; not saved (--force saves it anyway)"
+                                                      : "; not generated (--force generates it anyway)");
+            forceUsed_ = true;
             out.WarnRead(context, check.stop, "", options_.save ? "; saved anyway (--force)" : "");
             return EXIT_DONE;
         }
@@ -357,9 +392,13 @@ private:
         return EXIT_DONE;
     }
 
+    // The setting of the library's problem that its reader refuses the command.
+    static constexpr const char* kReaderRefusal = "connect command";
+
     Session& session_;
     const GenerateOptions& options_;
     DesignEngine design_;
+    bool forceUsed_ = false;
 };
 
 }  // namespace
@@ -425,8 +464,9 @@ Command AddGenerateCommand(CLI::App& parent) {
         "Write the command to the processor's option file etc/jvd_<PROC>.opt, unless the library refuses "
         "to read it back");
     app->add_flag("--force", o->force,
-                  "With --save: write the command even when the library refuses to read it back, and "
-                  "replace an option file the library could not read");
+                  "Generate a configuration the library finds problems in; with --save: write the command "
+                  "even when the library refuses to read it back, and replace an option file the library "
+                  "could not read");
     app->add_flag(
         "--strict", o->strict,
         "Refuse what will not read back the same: a command the library refuses or that reads back to "

@@ -16,6 +16,20 @@ struct ValidateOptions {
     std::vector<std::string> processors;
 };
 
+// A processor whose option file reads but whose configuration, or the file
+// itself, cannot work: each of the library's problems on a line of its own.
+bool Problems(Output& out, const std::string& name, const std::string& file,
+              const std::vector<RykDebugDialog::ConfigurationProblem>& problems, nlohmann::json& entry,
+              nlohmann::json& results) {
+    entry.update({{"result", "problems"}, {"problems", ProblemsJson(problems)}});
+    results.push_back(entry);
+    out.Line(Printable(name) + ": " + std::to_string(problems.size()) +
+             (problems.size() == 1 ? " problem: " : " problems: ") + Printable(file));
+    for (const RykDebugDialog::ConfigurationProblem& problem : problems)
+        out.Line("  " + Printable(Str(problem.setting)) + ": " + Printable(Str(problem.reason)));
+    return false;
+}
+
 // Reads one processor's option file against the design and reports it;
 // false when the file is refused or cannot be read, or the name is no
 // debuggable processor.
@@ -38,7 +52,14 @@ bool Validate(Session& session, DesignEngine& design, const std::string& typed, 
     nlohmann::json entry = {{"processor", name}, {"optionFile", file}};
     if (read == JvdOption_Parser::PARSER_OK) {
         const std::string command = Str(design.Current().lastCommand);
-        entry.update({{"result", "fine"}, {"command", command}});
+        entry["command"] = command;
+        std::vector<RykDebugDialog::ConfigurationProblem> problems;
+        RykDebugDialog::CheckOptionFile(design.engine, problems);
+        std::vector<RykDebugDialog::ConfigurationProblem> settings;
+        RykDebugDialog::CheckConfiguration(design.engine, settings);
+        problems.insert(problems.end(), settings.begin(), settings.end());
+        if (!problems.empty()) return Problems(out, name, file, problems, entry, results);
+        entry["result"] = "fine";
         results.push_back(entry);
         out.Line(Printable(name) + ": fine: " + Printable(file) + ": " + Printable(command));
         return true;
@@ -92,9 +113,9 @@ Command AddValidateCommand(CLI::App& parent) {
     CLI::App* app = parent.add_subcommand(
         "validate",
         "Read the option files of the processors named (all the design's debuggable processors when none is "
-        "named) against the design and report each: fine, refused (where and why) or missing; exit status 1 "
-        "if any "
-        "is refused or cannot be read");
+        "named) against the design and report each: fine, refused (where and why), missing, or the "
+        "problems the library finds in the configuration or the file; exit status 1 if any is refused, "
+        "cannot be read or has a problem");
     app->add_option("PROC", options->processors, "Processor instance (repeatable)");
     return {app, [options](Session& session) { return RunValidate(session, *options); }};
 }
