@@ -260,7 +260,7 @@ TEST(CheckReadBack, NamesAFrequencyTheCableDoesNotRunAt) {
         "frequency 1000000: the cable tolvan_stationusb runs only at 750000, 1500000, 3000000, 6000000, "
         "12000000, 24000000";
     // The writer prints the frequency as a signed number, and so does the rule;
-    // the reader takes no negative frequency.
+    // the reader refuses a negative frequency.
     const std::string minusOne =
         "frequency -1: the cable tolvan_stationusb runs only at 750000, 1500000, 3000000, 6000000, "
         "12000000, 24000000";
@@ -273,7 +273,7 @@ TEST(CheckReadBack, NamesAFrequencyTheCableDoesNotRunAt) {
     const Case cases[] = {
         {Engine::CONN_HW, 1000000, ReadBackCheck::READS_BACK, usbRefusal.c_str()},
         {Engine::CONN_HW, 3000000, ReadBackCheck::READS_BACK, ""},
-        {Engine::CONN_HW, 0xFFFFFFFFu, ReadBackCheck::DIFFERS, minusOne.c_str()},
+        {Engine::CONN_HW, 0xFFFFFFFFu, ReadBackCheck::REFUSED, minusOne.c_str()},
         {Engine::CONN_SIM, 1000000, ReadBackCheck::READS_BACK, ""},  // no cable clause is written
     };
     for (const Case& c : cases) {
