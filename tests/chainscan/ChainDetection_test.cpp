@@ -74,7 +74,10 @@ std::vector<Chain> Chains() {
     return {
         {"one device", {Simulated("KV_ALPHA")}, {Known("KV_ALPHA")}, 6, ""},
         {"two devices, version bits left open",
-         {Simulated("KV_ALPHA"), Simulated("KV_BETA", 3)},
+         {Simulated("KV_ALPHA"),
+          SimulatedDevice::FromBsdl(
+              chainsim::BsdlText("KV_BETA", 8, "XXXX" + chainsim::IdcodeBits(0x0a0bc0d3).substr(4)),
+              0x30000000)},
          {Known("KV_ALPHA"), Known("KV_BETA", 3)},
          14,
          ""},
