@@ -217,6 +217,8 @@ const StopCase kCases[] = {
      "frequency -1: the cable frequency must be a number from 0 to 2147483647"},
     {Read::Command, Design::None, "connect zl zdm ^zl\n", ReadStop::PLAIN_TOKEN, "zl\n", "",
      std::string("zl\\x0a: an option must stand here, one of ") + kGeneralOptions},
+    {Read::Command, Design::None, "connect zl zdm ^zl\x7f", ReadStop::PLAIN_TOKEN, "zl\x7f", "",
+     std::string("zl\\x7f: an option must stand here, one of ") + kGeneralOptions},
 };
 
 TEST(ReadStopTest, EveryRefusalSaysWhereAndWhy) {
