@@ -48,7 +48,9 @@ struct ReadBackCheck {
 // file. Then compares every setting the engine's getters deliver (a value,
 // not set or not applicable) and the record's settings that no getter
 // delivers (stub time-out, boundary-scan port, CPU JTAG, IPC host and port,
-// virtual-platform configuration, FPU). Changes nothing else in `engine`.
+// virtual-platform configuration, FPU), then the family and core the command
+// names when read without a design ("family", "core"), since the reader keeps
+// the design's. Changes nothing else in `engine`.
 // Every form of the command language that is known not to read back ends in
 // REFUSED or DIFFERS. A command that Generate would not save (a line break, a
 // value that would not read back as one word, a line too long) is not read:

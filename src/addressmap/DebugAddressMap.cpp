@@ -31,8 +31,10 @@ constexpr unsigned kDefaultBaseCount = 16;
 
 constexpr const char* kMapMisaligned = "Debug Address Map Start Address should be aligned at 64k boundry";
 constexpr const char* kMapConflict =
-    "Memory Map(0x%x-0x%x) for accessing PowerPC features conflicts with Address Map of Peripheral or "
+    "Memory Map(0x%x-0x%llx) for accessing PowerPC features conflicts with Address Map of Peripheral or "
     "Memory in the System\n";
+constexpr const char* kMapPastEnd =
+    "Memory Map(0x%x-0x%llx) for accessing PowerPC features passes the end of the 32-bit address space\n";
 
 using AddressField = unsigned ProcessorInfoImp::*;
 
@@ -282,9 +284,10 @@ int Engine::SetDebugAddressMap(unsigned address) {
     std::vector<AddrPair> merged = MergedRanges(*imp);
     const int result = imp->Check_SetDebugAddressMap(address, merged);
     if (result != 0) {
-        // Both ends are 32-bit addresses: an area ending at 0xFFFFFFFF names 0x0.
-        const unsigned pastEnd = address + static_cast<unsigned>(kMapSize);
-        imp->errorStr = StringBase::doFormat(kMapConflict, address, pastEnd);
+        // The address just past the area, which may lie past 32 bits.
+        const unsigned long long pastEnd = std::uint64_t{address} + kMapSize;
+        imp->errorStr =
+            StringBase::doFormat(MapArea(address).PassesEnd() ? kMapPastEnd : kMapConflict, address, pastEnd);
     }
     return result;
 }

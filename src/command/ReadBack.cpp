@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "CommandIdentity.h"
 #include "ReaderSteps.h"
 #include "RefusalReasons.h"
 #include "SaveRefusal.h"
@@ -235,6 +236,21 @@ StringBase UnsupportedFrequency(const CableOption& cable, std::string_view proce
     return detail::ReasonOf(ReadStop::FREQUENCY_REFUSED, {frequency, "-cable", processor, words});
 }
 
+// With a design the reader keeps the processor's family and core, whatever
+// the target says; read without one, the command shows the family it names.
+void CompareIdentity(const ProcessorInfoImp& record, const StringBase& command, ReadBackCheck& check) {
+    ProcessorInfoImp identity;
+    if (!detail::CommandIdentity(command, identity)) return;
+    if (identity.arch != record.arch) {
+        check.differences.push_back(
+            {"family", detail::FamilyWord(record.arch).c_str(), detail::FamilyWord(identity.arch).c_str()});
+    } else if (identity.type != record.type && identity.type != ProcessorInfo::PROC_PPC_UNKNOWN) {
+        check.differences.push_back(
+            {"core", detail::CoreWord(record.type).c_str(), detail::CoreWord(identity.type).c_str()});
+    }
+    if (!check.differences.empty()) check.result = ReadBackCheck::DIFFERS;
+}
+
 }  // namespace
 
 int CheckReadBack(Engine& engine, ReadBackCheck& check) {
@@ -275,7 +291,9 @@ int CheckReadBack(Engine& engine, ReadBackCheck& check) {
         return check.result = ReadBackCheck::REFUSED;
     }
 
-    return Compare(engine, scratch, check);
+    Compare(engine, scratch, check);
+    CompareIdentity(*store.current, check.command, check);
+    return check.result;
 }
 
 int CheckCableReadBack(const CableOption& cable, std::vector<JtagOption*>& chain, signed char debugDeviceNr,

@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "command/CommandIdentity.h"
 #include "command/OptionFilePath.h"
 #include "discovery/DesignCore.h"
 #include "engine/SettingWords.h"
@@ -302,43 +303,23 @@ bool NoProcessor(Engine& engine, Findings& findings) {
 
 // --- the option file ---
 
-const char* const kFamilyWords[] = {"zorlin", "ppc", "arm"};
-const char* const kCoreWords[] = {"zorlin", "ppc405", "ppc440", "cortexa9", "ppc"};
-
-template <std::size_t N>
-std::string Word(const char* const (&words)[N], int value) {
-    if (value >= 0 && static_cast<std::size_t>(value) < N) return words[value];
-    return std::to_string(value);
-}
-
-// The family and core a command names, read without a design as a command of
-// unknown origin is; false when the reader refuses it.
-bool IdentityOf(const StringBase& command, ProcessorInfoImp& identity) {
-    Engine scratch;
-    scratch.imp->current = &identity;
-    scratch.imp->EngineImpInit();
-    const int read = JvdOption_Parser::ReadJvdCommand(command, *scratch.imp);
-    scratch.imp->current = nullptr;
-    return read == 0;
-}
-
 // The file's "proctype" changes the record's core, so the design's is asked.
 void CheckIdentity(const EngineImp& store, const StringBase& command, Findings& findings) {
     ProcessorInfoImp identity;
-    if (!IdentityOf(command, identity)) return;
+    if (!detail::CommandIdentity(command, identity)) return;
     ProcessorInfoImp record = *store.current;
     if (record.arch == ProcessorInfo::ARCH_PPC && store.hwDb)
         record.type = detail::DesignPowerPcCore(*store.hwDb, record.name);
     const std::string name = Text(record.name);
     if (identity.arch != record.arch) {
         findings.Add("option file", "the option file's command is for the " +
-                                        Word(kFamilyWords, identity.arch) + " family; " + name +
-                                        " is of the " + Word(kFamilyWords, record.arch) +
+                                        detail::FamilyWord(identity.arch) + " family; " + name +
+                                        " is of the " + detail::FamilyWord(record.arch) +
                                         " family (saving writes its own form)");
     } else if (identity.type != record.type && identity.type != ProcessorInfo::PROC_PPC_UNKNOWN) {
         findings.Add("option file", "the option file's command is for the " +
-                                        Word(kCoreWords, identity.type) + " core; " + name + " has the " +
-                                        Word(kCoreWords, record.type) + " core");
+                                        detail::CoreWord(identity.type) + " core; " + name + " has the " +
+                                        detail::CoreWord(record.type) + " core");
     }
 }
 

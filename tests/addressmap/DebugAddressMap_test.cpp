@@ -55,6 +55,11 @@ std::string ConflictMessage(const char* span) {
     return StringBase::doFormat(kConflictFormat, span).GetString();
 }
 
+std::string PastEndMessage(const char* span) {
+    return std::string("Memory Map(") + span +
+           ") for accessing PowerPC features passes the end of the 32-bit address space\n";
+}
+
 // One PowerPC 405 "ppc" with the given address ranges, selected directly.
 class DebugAddressMap : public ::testing::Test {
 protected:
@@ -258,11 +263,11 @@ TEST_F(DebugAddressMap, SetDebugAddressMapTestsTheBase) {
         {memory, 0x10000000, 0, ""},
         {memory, 0x12345, 1, "Debug Address Map Start Address should be aligned at 64k boundry"},
         // The area must fit below the end of the address space; the message
-        // names both ends as 32-bit addresses.
+        // names the address just past it, past 32 bits too, and says why.
         {{}, 0xFFFA0000, 0, ""},
-        {{{0xFFFF0000, 0xFFFFFFFF}}, 0xFFFA0000, 1, ConflictMessage("0xfffa0000-0x0")},
-        {{}, 0xFFFB0000, 1, ConflictMessage("0xfffb0000-0x10000")},
-        {{}, 0xFFFF0000, 1, ConflictMessage("0xffff0000-0x50000")},
+        {{{0xFFFF0000, 0xFFFFFFFF}}, 0xFFFA0000, 1, ConflictMessage("0xfffa0000-0x100000000")},
+        {{}, 0xFFFB0000, 1, PastEndMessage("0xfffb0000-0x100010000")},
+        {{{0xFFFF0000, 0xFFFFFFFF}}, 0xFFFF0000, 1, PastEndMessage("0xffff0000-0x100050000")},
     };
     for (const Case& c : cases) {
         Load(c.ranges);

@@ -24,6 +24,7 @@ boost::shared_ptr<RykHwDb::MemoryHwDb> Design() {
     db->AddInstance("uart0", "opb_uartmini").AddPeripheral("zl0", "uart0");
     db->AddInstance("jtag0", "ppcjtag_link").AddConnectedProcessor("jtag0", "ppc0");
     db->AddInstance("ddr0", "memctl").AddAddressRange("ppc0", 0x00000000u, 0x0FFFFFFFu, "ddr0");
+    db->AddInstance("arm0", "cpx_cortexa9");
     return db;
 }
 
@@ -89,6 +90,8 @@ TEST(CheckReadBack, CommandsThatReadBackToTheirSettings) {
              e.imp->current->ipcPort = 6000;
          }},
         {"zl_sim", [](Engine& e) { e.SetConnectionType(Engine::CONN_SIM); }},
+        // Read without a design, the command names the ARM family.
+        {"arm0", [](Engine& e) { e.SetCableType(Engine::CABLE_PARALLEL3); }},
     };
     for (const Case& c : cases) {
         Selected s(c.processor);
