@@ -58,29 +58,41 @@ void AddChainDetectOptions(CLI::App& app, ChainDetectArguments& arguments) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
-int DetectChain(const ChainDetectArguments& arguments, Output& out, RykDebugDialog::ChainScan& scan) {
-    if (arguments.remoteBitbang.empty() && arguments.openocd.empty())
-        return out.Usage("the chain is read through --remote-bitbang HOST:PORT or --openocd HOST:PORT");
+RykDebugDialog::ChainScan ReadChain(const ChainDetectArguments& arguments,
+                                    RykDebugDialog::TransportTimeouts timeouts,
+                                    std::vector<std::string>& warnings) {
     RykDebugDialog::BsdlLibrary library;
     for (const std::string& directory : arguments.bsdlDirectories) library.AddDirectory(directory.c_str());
     library.AddEnvironmentPath();
-    for (const RykDebugDialog::BsdlNote& warning : library.Warnings()) out.Warn(Str(warning.Format()));
+    for (const RykDebugDialog::BsdlNote& warning : library.Warnings())
+        warnings.push_back(Str(warning.Format()));
 
     const bool openocd = !arguments.openocd.empty();
+    const std::string& address = openocd ? arguments.openocd : arguments.remoteBitbang;
     Port::StringBase host;
     int port = 0;
-    RykDebugDialog::SplitHostPort((openocd ? arguments.openocd : arguments.remoteBitbang).c_str(), host,
-                                  port);
-    if (openocd) {
-        scan = RykDebugDialog::ScanJtagChainThroughOpenOcd(host, port, {}, library);
+    RykDebugDialog::ChainScan scan;
+    if (!RykDebugDialog::SplitHostPort(address.c_str(), host, port)) {
+        scan.error = ("\"" + address + "\" is not HOST:PORT").c_str();
+    } else if (openocd) {
+        scan = RykDebugDialog::ScanJtagChainThroughOpenOcd(host, port, timeouts, library);
     } else {
-        const auto shifter = RykDebugDialog::MakeRemoteBitbangShifter(host, port);
+        const auto shifter = RykDebugDialog::MakeRemoteBitbangShifter(host, port, timeouts);
         scan = RykDebugDialog::ScanJtagChain(*shifter, library);
     }
+    for (const Port::StringBase& warning : scan.warnings) warnings.push_back(Str(warning));
+    return scan;
+}
+
+int DetectChain(const ChainDetectArguments& arguments, Output& out, RykDebugDialog::ChainScan& scan) {
+    if (arguments.remoteBitbang.empty() == arguments.openocd.empty())
+        return out.Usage("the chain is read through --remote-bitbang HOST:PORT or --openocd HOST:PORT");
+    std::vector<std::string> warnings;
+    scan = ReadChain(arguments, {}, warnings);
+    for (const std::string& warning : warnings) out.Warn(warning);
     if (!scan.detected)
-        return out.Refuse(openocd ? "ScanJtagChainThroughOpenOcd" : "ScanJtagChain", 1, Str(scan.error),
-                          "no JTAG chain detected");
-    for (const Port::StringBase& warning : scan.warnings) out.Warn(Str(warning));
+        return out.Refuse(arguments.openocd.empty() ? "ScanJtagChain" : "ScanJtagChainThroughOpenOcd", 1,
+                          Str(scan.error), "no JTAG chain detected");
     return EXIT_DONE;
 }
 

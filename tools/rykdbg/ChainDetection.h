@@ -1,6 +1,7 @@
 #pragma once
 
 #include <RykDebugDialog/ChainScan.h>
+#include <RykDebugDialog/ChainTransports.h>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -21,10 +22,16 @@ struct ChainDetectArguments {
 // Declares --remote-bitbang, --openocd (one of them) and --bsdl-dir.
 void AddChainDetectOptions(CLI::App& app, ChainDetectArguments& arguments);
 
-// Reads the chain through the transport the arguments name, its devices named
-// from the --bsdl-dir directories and then those of RYKDBG_BSDL_PATH. The
-// library's warnings go to `out`; a chain not detected is refused there.
-// Returns EXIT_DONE or the refusal's status.
+// Reads the chain through the transport the arguments name (one of them),
+// its devices named from the --bsdl-dir directories and then those of
+// RYKDBG_BSDL_PATH. The BSDL library's warnings and the scan's are appended
+// to `warnings`; an address that is no HOST:PORT is the scan's error.
+RykDebugDialog::ChainScan ReadChain(const ChainDetectArguments& arguments,
+                                    RykDebugDialog::TransportTimeouts timeouts,
+                                    std::vector<std::string>& warnings);
+
+// ReadChain with the tool's time-outs, its warnings on `out`, where a chain
+// not detected is refused. Returns EXIT_DONE or the refusal's status.
 int DetectChain(const ChainDetectArguments& arguments, Output& out, RykDebugDialog::ChainScan& scan);
 
 // The `chain` array of the document.
