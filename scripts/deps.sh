@@ -6,7 +6,9 @@
 #   --fuzz adds clang and its fuzzing runtime; --bench adds valgrind, which
 #   bench/ratios.sh counts instructions with, and simdjson, which the design
 #   load is measured beside; --ui adds Chromium, ChromeDriver
-#   and Selenium for the dialog's browser tests.
+#   and Selenium for the dialog's browser tests, and axe-core from npm, which
+#   they check each state of the page with (into RYKDBG_NPM_CACHE, by default
+#   ~/.cache/rykdbg/npm, outside the work tree).
 set -euo pipefail
 
 packages=(cmake ninja-build g++ make pkg-config libboost-dev libgtest-dev libgmock-dev
@@ -15,9 +17,20 @@ for option in "$@"; do
   case $option in
     --fuzz) packages+=(clang libclang-rt-dev) ;;
     --bench) packages+=(valgrind libsimdjson-dev) ;;
-    --ui) packages+=(chromium chromium-driver python3-selenium) ;;
+    --ui) packages+=(chromium chromium-driver python3-selenium)
+          command -v npm >/dev/null || packages+=(npm)
+          ui=1 ;;
   esac
 done
+
+# axe-core for the browser tests, once the packages are there.
+install_axe() {
+  [[ -n ${ui:-} ]] || return 0
+  local cache=${RYKDBG_NPM_CACHE:-$HOME/.cache/rykdbg/npm}
+  [[ -f $cache/node_modules/axe-core/axe.min.js ]] && return 0
+  mkdir -p "$cache"
+  npm install --prefix "$cache" --no-save --no-audit --no-fund --loglevel=error axe-core@4.14.1 >&2
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,7 +38,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -eq 0 ]]; then
+  install_axe
+  exit 0
+fi
 
 echo "Installing missing packages: ${missing[*]}" >&2
 sudo_cmd=()
@@ -36,3 +52,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+install_axe

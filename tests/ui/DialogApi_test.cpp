@@ -127,7 +127,8 @@ TEST_F(Dialog, AppliesEachChangeInOrderWithTheSettersResultAndText) {
     const Expected expected[] = {
         {"cableType", true, "", ""},
         {"cableFrequency", true, "", ""},
-        {"stubType", false, "library", "JTAG device not present in system"},
+        // Choosing the stub's default over JTAG is always taken (and changes nothing off the stub).
+        {"stubType", true, "", ""},
         {"connection", false, "library", "connection vp is not supported by zorlin_0"},
         {"debugDevice", false, "tool", "\"two\" is not a decimal number from -128 to 127"},
         {"jtagChain", true, "", ""},
@@ -144,7 +145,7 @@ TEST_F(Dialog, AppliesEachChangeInOrderWithTheSettersResultAndText) {
         EXPECT_EQ(result["error"]["source"], expected[i].source) << expected[i].key;
         EXPECT_TRUE(Contains(Said(result["error"]), expected[i].text)) << result.dump();
     }
-    EXPECT_EQ(results[2]["error"]["operation"], "SetStubType");
+    EXPECT_EQ(results[2]["operation"], "ChooseStub");
     EXPECT_EQ(
         Command(),
         "connect zl zdm -cable type tolvan_stationusb port USB21 frequency 3000000 -bscan USER1 "
@@ -210,9 +211,9 @@ TEST_F(Dialog, EachChangeSaysWhatBecameOfIt) {
         {"a library refusal with a text of its own",
          "",
          "zorlin_0",
-         {{{"key", "stubType"}, {"value", "jtag"}}},
+         {{{"key", "pluginCableOptions"}, {"value", {{"moduleName", "m"}, {"moduleArgs", json::array()}}}}},
          "library",
-         "JTAG device not present in system",
+         "Internal Error: Other Cable Options applies only for TOLVAN_PLUGIN cable type",
          "",
          "",
          "connection",

@@ -24,7 +24,10 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
-SETTINGS = {"tool": None, "screenshots": None}
+SETTINGS = {"tool": None, "screenshots": None, "axe": None}
+# axe-core as scripts/deps.sh --ui installs it.
+DEFAULT_AXE = os.path.join(os.environ.get("RYKDBG_NPM_CACHE", os.path.expanduser("~/.cache/rykdbg/npm")),
+                           "node_modules", "axe-core", "axe.min.js")
 
 # A design the example designs lack: a PowerPC on no JTAG controller cannot be
 # debugged, and the dialog lists it greyed with the library's reason.
@@ -34,6 +37,19 @@ DESIGN_WITH_UNREACHABLE_CORE = {
         {"name": "cpu_main", "type": "zorlin", "processor": "zorlin", "peripherals": ["zdm_0"]},
         {"name": "zdm_0", "type": "zdm", "connectedProcessors": ["cpu_main"]},
         {"name": "ppc_spare", "type": "ppc440_kv5", "processor": "ppc440"},
+    ],
+}
+
+# Names that would spoof or stretch the page: a right-to-left override and a
+# very long name, two processors on one debug module.
+SPOOFED = "zl_\u202efdp.exe"
+LONG_NAME = "cpu_" + "very_long_name_" * 27
+DESIGN_WITH_HOSTILE_NAMES = {
+    "description": "Processors whose names reorder text or run very long",
+    "instances": [
+        {"name": SPOOFED, "type": "zorlin", "processor": "zorlin", "peripherals": ["zdm_0"]},
+        {"name": LONG_NAME, "type": "zorlin", "processor": "zorlin", "peripherals": ["zdm_0"]},
+        {"name": "zdm_0", "type": "zdm", "connectedProcessors": [SPOOFED, LONG_NAME]},
     ],
 }
 
@@ -105,16 +121,55 @@ class DialogTest(unittest.TestCase):
         name = self.id().split(".")[-1]
         os.makedirs(SETTINGS["screenshots"], exist_ok=True)
         self.browser.save_screenshot(os.path.join(SETTINGS["screenshots"], name + ".png"))
+        # The state each case ends in, checked like those it passed through.
+        if self.browser.current_url.startswith(self.server.url):
+            violations = self.accessibility_violations()
+        else:
+            violations = []
         errors = [entry["message"] for entry in self.browser.get_log("browser") if entry["level"] == "SEVERE"]
         self.browser.quit()
         shutil.rmtree(self.browser.profile_dir, ignore_errors=True)
         self.assertEqual(self.server.stop(), 0, "rykdbg ui did not stop cleanly: " + self.server.errors)
         self.assertEqual(errors, [], "the page logged errors")
+        self.assertEqual(violations, [], "axe-core finds critical or serious violations at the end")
 
     def design_path(self):
         return self.design
 
     # --- helpers -------------------------------------------------------------
+
+    def accessibility_violations(self):
+        """axe-core's critical and serious violations of the page as it is now."""
+        with open(SETTINGS["axe"]) as source:
+            self.browser.execute_script(source.read())
+        found = self.browser.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document, { resultTypes: ["violations"] })
+              .then((result) => done(result.violations.filter((v) => v.impact === "critical" || v.impact === "serious")
+                .map((v) => v.id + ": " + v.nodes.map((node) => node.target.join(" ")).join(", "))))
+              .catch((fault) => done(["axe failed: " + fault]));""")
+        return found
+
+    def assert_accessible(self, state):
+        self.assertEqual(self.accessibility_violations(), [], f"axe-core, {state}")
+
+    def assert_fits_width(self, state):
+        """Nothing sticks out sideways, and Save is on screen."""
+        overflow = self.browser.execute_script("""
+            const width = document.documentElement.clientWidth;
+            const wide = [...document.querySelectorAll("body *")].filter((node) => {
+              const box = node.getBoundingClientRect();
+              return box.width > 0 && box.right > width + 1 && !node.closest(".map-scroll, .caret, .command, .visually-hidden");
+            }).map((node) => node.id || node.className || node.tagName);
+            return [document.documentElement.scrollWidth, width, wide.slice(0, 5)];""")
+        self.assertLessEqual(overflow[0], overflow[1], f"{state}: the page is wider than the window: {overflow[2]}")
+        save = self.browser.execute_script("""
+            const box = document.getElementById("save").getBoundingClientRect();
+            return box.top >= 0 && box.bottom <= window.innerHeight && box.width > 0;""")
+        self.assertTrue(save, f"{state}: Save is not on screen")
+
+    def select_choice(self, element_id, value):
+        Select(self.find(element_id)).select_by_value(value)
 
     def find(self, element_id):
         return self.browser.find_element(By.ID, element_id)
@@ -446,13 +501,198 @@ class OtherSites(DialogTest):
         self.browser.get_log("browser")
 
 
+class DesignFile:
+    """Writes a design of the test's own into a directory removed after it."""
+
+    def write_design(self, document, name):
+        directory = tempfile.mkdtemp(prefix="rykdbg-ui-design-")
+        self.addCleanup(shutil.rmtree, directory, ignore_errors=True)
+        path = os.path.join(directory, name)
+        with open(path, "w") as design:
+            json.dump(document, design)
+        return path
+
+
+class ChangeTracking(DialogTest):
+    design = os.path.join(SOURCE_DIR, "examples", "designs", "ppc405_ppc440.json")
+
+    def unsaved_mark(self, processor):
+        return self.browser.find_element(By.CSS_SELECTOR, f'[data-processor="{processor}"] .mark').text
+
+    def test_unsaved_edits_are_marked_asked_about_and_never_reported_saved(self):
+        self.open_dialog("ppc405_0")
+        self.assertEqual(self.unsaved_mark("ppc405_0"), "")
+        self.select_choice("cableType", "tolvan_parallel3")
+        self.wait_for_command("tolvan_parallel3")
+        self.wait_for_text("status", "Unsaved changes")
+        self.assertIn("●", self.unsaved_mark("ppc405_0"))
+        self.assertIn("(unsaved)", self.browser.title)
+        self.assert_accessible("with unsaved edits")
+
+        self.find("save").click()
+        self.wait_for_text("status", "Saved etc/jvd_ppc405_0.opt")
+        self.assertEqual(self.unsaved_mark("ppc405_0"), "")
+        self.assertNotIn("(unsaved)", self.browser.title)
+        self.wait.until(lambda _: "fine" in self.browser.find_element(
+            By.CSS_SELECTOR, '[data-processor="ppc405_0"] .file-status').text)
+        # A later edit: the status no longer claims the file holds what is shown.
+        self.type_into("cablePort", "lpt2")
+        self.wait_for_command("port lpt2")
+        self.wait_for_text("status", "Unsaved changes")
+        self.assertNotIn("Saved", self.find("status").text)
+
+        # Switching asks first; keeping the edits stays on the processor.
+        self.browser.find_element(By.CSS_SELECTOR, '[data-processor="ppc440_0"]').click()
+        self.wait.until(lambda _: self.find("discard-dialog").is_displayed())
+        self.assertIn("ppc405_0 has unsaved changes", self.find("discard-text").text)
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute("id"), "discard-keep")
+        self.assert_accessible("asking before edits are dropped")
+        self.find("discard-keep").send_keys(Keys.ENTER)
+        self.wait.until(lambda _: not self.find("discard-dialog").is_displayed())
+        self.assertEqual(self.find("processor-title").text, "ppc405_0")
+        self.assertIn("port lpt2", self.command())
+        # Dropping them switches.
+        self.browser.find_element(By.CSS_SELECTOR, '[data-processor="ppc440_0"]').click()
+        self.wait.until(lambda _: self.find("discard-dialog").is_displayed())
+        self.find("discard-drop").click()
+        self.wait_for_text("processor-title", "ppc440_0")
+        # Leaving the page with edits is warned of.
+        self.select_choice("cableType", "tolvan_parallel3")
+        self.wait_for_text("status", "Unsaved changes")
+        self.assertTrue(self.browser.execute_script(
+            "const e = new Event('beforeunload', {cancelable: true}); window.dispatchEvent(e); return e.defaultPrevented;"))
+
+    def test_a_simulator_command_that_drops_the_ipc_address_says_so_at_the_field_and_asks(self):
+        self.open_dialog("ppc405_0")
+        self.select_choice("connection", "sim")
+        self.wait_for_command("connect ppc sim")
+        self.type_into("ppcSimConfigFile", "board.icf")
+        self.wait_for_command("-icf board.icf")
+        self.type_into("ipcHost", "simhost")
+        self.type_into("ipcPort", "7000")
+        self.wait.until(lambda _: "reads back as" in self.problem("ipcAddress"))
+        self.assertEqual(self.find("ipcHost").get_attribute("aria-invalid"), "true")
+        self.assertIn("problem-ipcAddress", self.find("ipcPort").get_attribute("aria-describedby"))
+        self.assertIn("2 problems", self.find("problem-summary").text)
+        self.assert_accessible("with problems at a field")
+        self.find("save").click()
+        self.wait_for_text("status", "Not saved: 2 problems in this configuration")
+        self.assertFalse(os.path.exists(self.server.option_file("ppc405_0")))
+        self.assertTrue(self.find("save-anyway").is_displayed())
+        self.find("save-anyway").click()
+        self.wait_for_text("status", "Saved etc/jvd_ppc405_0.opt")
+        with open(self.server.option_file("ppc405_0")) as saved:
+            self.assertEqual(saved.read().strip(), "connect ppc sim -icf board.icf")
+
+
+class TwoTabs(DialogTest):
+    design = os.path.join(SOURCE_DIR, "examples", "designs", "ppc405_ppc440.json")
+
+    def test_each_tab_keeps_its_edits_and_a_save_over_the_other_tabs_is_refused_with_a_reload(self):
+        self.open_dialog("ppc405_0")
+        self.select_choice("cableType", "tolvan_parallel3")
+        self.type_into("cablePort", "lpt1")
+        self.wait_for_command("port lpt1")
+        first = self.browser.current_window_handle
+        self.browser.switch_to.new_window("tab")
+        self.open_dialog("ppc440_0")
+        self.browser.switch_to.window(first)
+        self.type_into("cablePort", "lpt3")
+        self.wait_for_command("-cable type tolvan_parallel3 port lpt3")
+        self.assertNotIn("409", self.find("status").text, "the other tab's selection refused this one's change")
+        self.assertEqual(self.find("processor-title").text, "ppc405_0")
+
+        # The same processor in the second tab, saved there first.
+        second = [handle for handle in self.browser.window_handles if handle != first][0]
+        self.browser.switch_to.window(second)
+        self.browser.find_element(By.CSS_SELECTOR, '[data-processor="ppc405_0"]').click()
+        self.wait_for_text("processor-title", "ppc405_0")
+        self.assertNotIn("lpt1", self.command(), "the first tab's edits showed in the second")
+        self.select_choice("cableType", "tolvan_parallel3")
+        self.type_into("cablePort", "usb21")
+        self.wait_for_command("port usb21")
+        self.find("save").click()
+        self.wait_for_text("status", "Saved etc/jvd_ppc405_0.opt")
+
+        self.browser.switch_to.window(first)
+        self.find("save").click()
+        self.wait_for_text("status", "changed on disk since this page read it")
+        self.assert_accessible("a save refused over a changed file")
+        with open(self.server.option_file("ppc405_0")) as saved:
+            self.assertIn("usb21", saved.read())
+        self.assertTrue(self.find("reload").is_displayed())
+        self.find("reload").click()
+        self.wait_for_command("port usb21")
+        self.assertEqual(self.find("cablePort").get_attribute("value"), "usb21")
+
+
+class PhoneStates(DialogTest, DesignFile):
+    width, height = 390, 844
+    design = os.path.join(SOURCE_DIR, "examples", "designs", "zorlin_uart.json")
+
+    def test_every_connection_state_fits_a_phone_and_save_stays_reachable(self):
+        self.open_dialog("zorlin_0")
+        self.assert_fits_width("hardware")
+        self.select_choice("connection", "sim")
+        self.wait_for_command("connect zl sim")
+        self.wait.until(lambda _: "does not apply" in self.find("chain-rows").text)
+        self.assert_fits_width("simulator")
+        self.assert_accessible("simulator at phone width")
+        self.select_choice("connection", "stub")
+        self.select_choice("stubType", "serial")
+        self.wait_for_command("-comm serial")
+        self.assert_fits_width("serial stub")
+        self.assert_accessible("serial stub at phone width")
+        # The stub over JTAG can be chosen again.
+        self.select_choice("stubType", "jtag")
+        self.wait_for_command("connect zl stub -comm jtag")
+        self.assertEqual(Select(self.find("stubType")).first_selected_option.get_attribute("value"), "jtag")
+        self.assertEqual(self.problem("stubType"), "")
+        # A PowerPC-free design still has every control reachable with the keyboard.
+        self.find("save").send_keys(Keys.ENTER)
+        self.wait_for_text("status", "Saved etc/jvd_zorlin_0.opt")
+        self.assert_fits_width("after a save")
+
+
+class HostileNames(DialogTest, DesignFile):
+    def design_path(self):
+        return self.write_design(DESIGN_WITH_HOSTILE_NAMES, "hostile_names.json")
+
+    def test_reordering_characters_show_as_escapes_and_long_names_are_cut_with_the_whole_name_kept(self):
+        self.browser.get(self.server.url)
+        buttons = self.wait.until(lambda b: b.find_elements(By.CSS_SELECTOR, "[data-processor]"))
+        texts = [button.find_element(By.CSS_SELECTOR, ".name").text for button in buttons]
+        self.assertIn("zl_\\u{202e}fdp.exe", texts, "a right-to-left override was applied, not shown")
+        self.assertFalse(any("\u202e" in text for text in texts))
+        long_button = [button for button in buttons if button.get_attribute("data-processor") == LONG_NAME][0]
+        self.assertEqual(long_button.get_attribute("title"), LONG_NAME)
+        cut = self.browser.execute_script(
+            "const n = arguments[0].querySelector('.name'); return n.scrollWidth > n.clientWidth;", long_button)
+        self.assertTrue(cut, "the long name is not cut short")
+        long_button.click()
+        self.wait.until(lambda _: self.find("processor-title").get_attribute("title") == LONG_NAME)
+        widths = self.browser.execute_script(
+            "const m = document.getElementById('main'); return [m.scrollWidth, m.clientWidth];")
+        self.assertLessEqual(widths[0], widths[1], "the long name stretches the main pane")
+        self.assert_accessible("a long name selected")
+        # A value with a control character from the user is shown escaped, not applied.
+        self.select_choice("cableType", "tolvan_parallel3")
+        self.type_into("cableEsn", "ab\u202ecd")
+        self.wait.until(lambda _: "\\u{202e}" in self.command())
+        self.assertEqual(self.find("cableEsn").get_attribute("value"), "ab\\u{202e}cd")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tool", required=True)
     parser.add_argument("--screenshots", required=True)
+    parser.add_argument("--axe", default=os.environ.get("RYKDBG_AXE", DEFAULT_AXE))
     known, rest = parser.parse_known_args()
     SETTINGS["tool"] = known.tool
     SETTINGS["screenshots"] = known.screenshots
+    SETTINGS["axe"] = known.axe
+    if not os.path.isfile(known.axe):
+        sys.exit(f"axe-core is not at {known.axe} (scripts/deps.sh --ui installs it; or give --axe)")
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -106,8 +106,9 @@ struct ValueSetter {
 };
 
 const ValueSetter kValueSetters[] = {
-    {"stubType", StubArgument, "SetStubType",
-     [](Engine& e, const std::string& t) { return e.SetStubType(StubValue(t)); }},
+    // As generate --stub: the stub's default (JTAG) can be chosen again after Serial.
+    {"stubType", StubArgument, "ChooseStub",
+     [](Engine& e, const std::string& t) { return RykDebugDialog::ChooseStub(e, StubValue(t)); }},
     {"stubSerialPort", [] { return WordArgument("PORT"); }, "SetStubSerialPort",
      [](Engine& e, const std::string& t) { return e.SetStubSerialPort(t.c_str()); }},
     {"stubBaudRate", BaudArgument, "SetStubBaudrate",

@@ -194,7 +194,7 @@
   // only while the file holds it.
   function showSaveState() {
     if (state.unsaved && (statusKind === "saved" || statusKind === "")) {
-      showStatus(`Unsaved changes: ${state.optionFile.path} does not hold the command above yet.`, "unsaved");
+      showStatus("Unsaved changes: the command above is not saved yet.", "unsaved");
     } else if (!state.unsaved && statusKind === "unsaved") {
       showStatus("");
     }
