@@ -3,7 +3,11 @@
 # ratio of bench/ratios.txt with its goal; exits 1 when a goal is missed.
 #   bench/ratios.sh                times, counters and instructions
 #   bench/ratios.sh --no-valgrind  without the instruction counts
-# JOBS=N bounds the build's parallelism (default 8); BUILD_DIR the build folder.
+# JOBS=N bounds the build's parallelism (default 8); BUILD_DIR the build folder;
+# RUNS=N the times each benchmark runs (default 5). A ratio is taken in each
+# run and the median shown, with the range of the runs; a goal that ends in
+# "every" must hold in every run, any other for the median. Instruction counts
+# come from one run.
 #
 # Instructions ("Ir") are counted by callgrind in the functions whose names
 # begin with "Measured" (at namespace scope or in an unnamed namespace; no other
@@ -23,10 +27,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRYKDBG_BUILD_
   -DRYKDBG_BUILD_TESTS=OFF -DRYKDBG_BUILD_TOOLS=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target rykdbg_bench >/dev/null
 
-exec python3 - "$build/bench/rykdbg_bench" "$root/bench/ratios.txt" "$use_valgrind" <<'PY'
-import json, os, subprocess, sys, tempfile
+exec python3 - "$build/bench/rykdbg_bench" "$root/bench/ratios.txt" "$use_valgrind" "${RUNS:-5}" <<'PY'
+import json, os, statistics, subprocess, sys, tempfile
 
-bench, table, use_valgrind = sys.argv[1], sys.argv[2], sys.argv[3] == "true"
+bench, table, use_valgrind, runs = sys.argv[1], sys.argv[2], sys.argv[3] == "true", int(sys.argv[4])
 rows = [[field.strip() for field in line.split("|")]
         for line in open(table) if not line.startswith("#") and line.count("|") == 3]
 
@@ -47,10 +51,14 @@ def run(names, prefix=(), extra=()):
     command = [*prefix, bench, "--benchmark_filter=" + "|".join(f"^{n}$" for n in names),
                "--benchmark_format=json", *extra]
     output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
-    return {b["name"]: b for b in json.loads(output)["benchmarks"]}
+    found = {}
+    for b in json.loads(output)["benchmarks"]:
+        if b.get("run_type", "iteration") == "iteration":
+            found.setdefault(b["name"], []).append(b)
+    return found
 
-print("== running the benchmarks", file=sys.stderr)
-results = run(names)
+print(f"== running the benchmarks, {runs} times", file=sys.stderr)
+results = run(names, extra=[f"--benchmark_repetitions={runs}"])
 instructions = {}
 with tempfile.TemporaryDirectory() as work:
     for name in counted:
@@ -61,28 +69,25 @@ with tempfile.TemporaryDirectory() as work:
                               f"--callgrind-out-file={out}"], ["--benchmark_min_time=0.5"])
         with open(out) as f:
             total = next(int(l.split()[1]) for l in f if l.startswith(("summary:", "totals:")))
-        instructions[name] = (total / counts[name]["all_iterations"], counts[name])
+        instructions[name] = (total / counts[name][0]["all_iterations"], counts[name][0])
 
 def measure(term):
+    """The term's value in each run (one for instructions), or None."""
     parsed = parse(term)
     if parsed is None:
-        return 1.0
+        return [1.0]
     name, metric, per = parsed
     if metric == "Ir":
         if name not in instructions:
             return None
         value, bench_result = instructions[name]
-    else:
-        if name not in results:  # a benchmark not built here (simdjson missing)
-            return None
-        bench_result = results[name]
-        value = float(bench_result[metric])
-    return value / float(bench_result[per]) if per else value
+        return [value / float(bench_result[per]) if per else value]
+    if name not in results:  # a benchmark not built here (simdjson missing)
+        return None
+    return [float(r[metric]) / (float(r[per]) if per else 1.0) for r in results[name]]
 
-def meets(value, goal):
-    op, target = goal.split()
-    return {"<=": value <= float(target), ">=": value >= float(target),
-            "==": abs(value - float(target)) < 1e-12}[op]
+def meets(value, op, target):
+    return {"<=": value <= target, ">=": value >= target, "==": abs(value - target) < 1e-12}[op]
 
 missed = 0
 for label, goal, numerator, denominator in rows:
@@ -90,9 +95,18 @@ for label, goal, numerator, denominator in rows:
     if a is None or b is None:
         print(f"{label:48} {'(not run)':>12}   goal {goal}")
         continue
-    value = a / b
-    verdict = "" if goal == "-" else ("  ok" if meets(value, goal) else "  MISSED")
+    # Run i of the numerator with run i of the denominator; a single figure
+    # (instructions, or 1) goes with each run of the other.
+    count = max(len(a), len(b))
+    ratios = [a[i % len(a)] / b[i % len(b)] for i in range(count)]
+    value = statistics.median(ratios)
+    spread = f"  [{min(ratios):.4g}-{max(ratios):.4g}]" if count > 1 and min(ratios) != max(ratios) else ""
+    verdict = ""
+    if goal != "-":
+        op, target, *every = goal.split()
+        held = all(meets(r, op, float(target)) for r in ratios) if every else meets(value, op, float(target))
+        verdict = "  ok" if held else "  MISSED"
     missed += verdict == "  MISSED"
-    print(f"{label:48} {value:12.4g}   goal {goal}{verdict}")
+    print(f"{label:48} {value:12.4g}   goal {goal}{verdict}{spread}")
 sys.exit(1 if missed else 0)
 PY
