@@ -2,6 +2,14 @@
 // same file (and a simdjson parse, where it is built in), its allocations per
 // instance, and the peak memory that loading takes per byte of the file, also
 // for one instance with 100,000 ranges and one with 100,000 parameters.
+//
+// Measured side by side (bench/ratios.sh), the load takes about 22 times the
+// time of simdjson's parse of the file and 12 times its instructions; nearly
+// two thirds of the load's instructions are the JSON parser's own. A loader on
+// simdjson would load faster, at the cost of the whole file held (padded) in
+// memory, byte offsets in place of the parser's line, column and words for a
+// malformed text, and one more library under the database; the SAX loader
+// keeps the file out of memory and its refusals as they are.
 
 #include <RykHwDb/DesignFile.h>
 #include <benchmark/benchmark.h>
