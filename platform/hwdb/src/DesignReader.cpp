@@ -137,7 +137,7 @@ bool DesignReader::Open(bool isObject) {
         }
         case FrameKind::InstanceList:
             if (isObject && !instanceFault_.IsSet()) {
-                spec_.Clear();
+                fields_.Clear();
                 members_ = 0;
                 for (std::string& block : texts_) block.clear();
                 textBlock_ = 0;
@@ -197,21 +197,21 @@ void DesignReader::TakeDesignMember(std::string_view key, const Json& value) {
 
 void DesignReader::TakeInstance(const Json& value, const FieldPath& path) {
     if (instanceFault_.IsSet()) return;
-    if (!checker_.Read(value, path, spec_)) {
+    if (!checker_.Read(value, path, fields_)) {
         instanceFault_ = checker_.fault;
         return;
     }
-    AddInstance(spec_, path);
+    AddInstance(fields_, path);
 }
 
 // Every lookup ignores letter case, so names that differ only in it are
 // refused like names given twice.
-void DesignReader::AddInstance(const InstanceSpec& spec, const FieldPath& path) {
+void DesignReader::AddInstance(const InstanceFields& fields, const FieldPath& path) {
     std::size_t position = 0;
-    if (!design_.AddNewInstance(spec.name, spec.type, spec.kind, position)) {
+    if (!design_.AddNewInstance(fields.name, fields.type, fields.kind, position)) {
         const std::string earlierName(design_.InstanceNameAt(position));
         const std::string also = InstancePlace(position);
-        const std::string name(spec.name);
+        const std::string name(fields.name);
         instanceFault_.path = FieldPath(path, "name").Text();
         instanceFault_.problem = earlierName == name
                                      ? "duplicate instance name " + Quoted(name) + " (also " + also + ")"
@@ -220,30 +220,31 @@ void DesignReader::AddInstance(const InstanceSpec& spec, const FieldPath& path) 
         return;
     }
     char number[16];
-    for (const InstanceSpec::Parameter& parameter : spec.parameters) {
+    for (const InstanceFields::Parameter& parameter : fields.parameters) {
         std::string_view value = parameter.text;
         if (!parameter.isText) {
             const int length = std::snprintf(number, sizeof number, "%u", parameter.number);
             value = std::string_view(number, static_cast<std::size_t>(length));
         }
         if (!design_.AddNewParameter(position, parameter.name, value)) {
-            ReportParameterCase(spec, path);
+            ReportParameterCase(fields, path);
             return;
         }
     }
-    for (const std::string_view peripheral : spec.peripherals) design_.AddPeripheralAt(position, peripheral);
-    for (const std::string_view processor : spec.connectedProcessors)
+    for (const std::string_view peripheral : fields.peripherals)
+        design_.AddPeripheralAt(position, peripheral);
+    for (const std::string_view processor : fields.connectedProcessors)
         design_.AddConnectedProcessorAt(position, processor);
-    for (const InstanceSpec::Range& range : spec.addressRanges)
+    for (const InstanceFields::Range& range : fields.addressRanges)
         design_.AddAddressRangeAt(position, range.base, range.high, range.owner);
 }
 
 // Names that differ only in letter case, the first in key order and the first
 // before it that it equals.
-void DesignReader::ReportParameterCase(const InstanceSpec& spec, const FieldPath& path) {
+void DesignReader::ReportParameterCase(const InstanceFields& fields, const FieldPath& path) {
     std::vector<std::string_view> names;
-    names.reserve(spec.parameters.size());
-    for (const InstanceSpec::Parameter& parameter : spec.parameters) names.push_back(parameter.name);
+    names.reserve(fields.parameters.size());
+    for (const InstanceFields::Parameter& parameter : fields.parameters) names.push_back(parameter.name);
     std::sort(names.begin(), names.end());
     std::unordered_map<std::string_view, std::string_view, HashIgnoringCaseFn, EqualIgnoringCaseFn> first;
     for (const std::string_view name : names) {
@@ -311,20 +312,20 @@ bool DesignReader::PlainKey(const std::string& name) {
     if (plain_ == PlainState::Parameters) {
         if (!PlainName(name)) return false;
         // A key given twice goes the general way, which refuses it.
-        if (spec_.parameters.size() < kParametersLookedThrough) {
-            for (const InstanceSpec::Parameter& parameter : spec_.parameters) {
+        if (fields_.parameters.size() < kParametersLookedThrough) {
+            for (const InstanceFields::Parameter& parameter : fields_.parameters) {
                 if (parameter.name == name) return false;
             }
         } else {
-            if (spec_.parameters.size() == kParametersLookedThrough) {
+            if (fields_.parameters.size() == kParametersLookedThrough) {
                 parameterNames_.clear();
-                for (const InstanceSpec::Parameter& parameter : spec_.parameters)
+                for (const InstanceFields::Parameter& parameter : fields_.parameters)
                     parameterNames_.insert(parameter.name);
             }
             if (parameterNames_.count(name) != 0) return false;
         }
         parameterName_ = Keep(name);
-        if (spec_.parameters.size() >= kParametersLookedThrough) parameterNames_.insert(parameterName_);
+        if (fields_.parameters.size() >= kParametersLookedThrough) parameterNames_.insert(parameterName_);
         plain_ = PlainState::ParameterValue;
         return true;
     }
@@ -343,17 +344,18 @@ bool DesignReader::PlainText(const std::string& text) {
     switch (plain_) {
         case PlainState::Text:
             if (!PlainName(text)) return false;
-            (member_ == kName ? spec_.name : member_ == kType ? spec_.type : spec_.kind) = Keep(text);
+            (member_ == kName ? fields_.name : member_ == kType ? fields_.type : fields_.kind) = Keep(text);
             members_ |= member_;
             plain_ = PlainState::Instance;
             return true;
         case PlainState::Names:
             if (!PlainName(text)) return false;
-            (member_ == kPeripherals ? spec_.peripherals : spec_.connectedProcessors).push_back(Keep(text));
+            (member_ == kPeripherals ? fields_.peripherals : fields_.connectedProcessors)
+                .push_back(Keep(text));
             return true;
         case PlainState::ParameterValue:
             if (text.size() > kDesignTextByteLimit || text.find('\0') != std::string::npos) return false;
-            spec_.parameters.push_back({parameterName_, Keep(text), true, 0});
+            fields_.parameters.push_back({parameterName_, Keep(text), true, 0});
             plain_ = PlainState::Parameters;
             return true;
         case PlainState::RangeValue: {
@@ -379,7 +381,7 @@ bool DesignReader::PlainNumber(std::uint64_t value) {
     if (value > 0xFFFFFFFFull) return false;
     const auto number = static_cast<unsigned>(value);
     if (plain_ == PlainState::ParameterValue) {
-        spec_.parameters.push_back({parameterName_, std::string_view(), false, number});
+        fields_.parameters.push_back({parameterName_, std::string_view(), false, number});
         plain_ = PlainState::Parameters;
         return true;
     }
@@ -424,7 +426,7 @@ bool DesignReader::PlainCloseObject() {
     }
     if (plain_ == PlainState::Range) {
         if (range_.seen != 7 || range_.high < range_.base) return false;
-        spec_.addressRanges.push_back({range_.base, range_.high, range_.owner});
+        fields_.addressRanges.push_back({range_.base, range_.high, range_.owner});
         plain_ = PlainState::Ranges;
         return true;
     }
@@ -434,7 +436,7 @@ bool DesignReader::PlainCloseObject() {
     if (!complete) return false;
     plain_ = PlainState::Off;
     Frame& list = frames_.back();
-    AddInstance(spec_, FieldPath(list.path, list.count));
+    AddInstance(fields_, FieldPath(list.path, list.count));
     ++list.count;
     return true;
 }
@@ -454,26 +456,26 @@ void DesignReader::Demote() {
 
     // The members read whole.
     Json instance = Json::object();
-    if (members_ & kName) instance["name"] = text(spec_.name);
-    if (members_ & kType) instance["type"] = text(spec_.type);
-    if (members_ & kProcessor) instance["processor"] = text(spec_.kind);
+    if (members_ & kName) instance["name"] = text(fields_.name);
+    if (members_ & kType) instance["type"] = text(fields_.type);
+    if (members_ & kProcessor) instance["processor"] = text(fields_.kind);
     const bool inMember = state != PlainState::Instance && state != PlainState::Text &&
                           state != PlainState::NamesStart && state != PlainState::ParametersStart &&
                           state != PlainState::RangesStart;
     if ((members_ | (inMember ? member_ : 0)) & kPeripherals)
-        instance["peripherals"] = names(spec_.peripherals);
+        instance["peripherals"] = names(fields_.peripherals);
     if ((members_ | (inMember ? member_ : 0)) & kConnected)
-        instance["connectedProcessors"] = names(spec_.connectedProcessors);
+        instance["connectedProcessors"] = names(fields_.connectedProcessors);
     if ((members_ | (inMember ? member_ : 0)) & kParameters) {
         Json parameters = Json::object();
-        for (const InstanceSpec::Parameter& parameter : spec_.parameters)
+        for (const InstanceFields::Parameter& parameter : fields_.parameters)
             parameters[std::string(parameter.name)] =
                 parameter.isText ? text(parameter.text) : Json(parameter.number);
         instance["parameters"] = std::move(parameters);
     }
     if ((members_ | (inMember ? member_ : 0)) & kRanges) {
         Json ranges = Json::array();
-        for (const InstanceSpec::Range& range : spec_.addressRanges) {
+        for (const InstanceFields::Range& range : fields_.addressRanges) {
             // Read whole, so each bound is as good in either form.
             ranges.push_back(
                 {{"base", Json(range.base)}, {"high", Json(range.high)}, {"owner", text(range.owner)}});

@@ -149,8 +149,8 @@ private:
     void Completed();
     void TakeDesignMember(std::string_view key, const Json& value);
     void TakeInstance(const Json& value, const FieldPath& path);
-    void AddInstance(const InstanceSpec& spec, const FieldPath& path);
-    void ReportParameterCase(const InstanceSpec& spec, const FieldPath& path);
+    void AddInstance(const InstanceFields& fields, const FieldPath& path);
+    void ReportParameterCase(const InstanceFields& fields, const FieldPath& path);
 
     MemoryHwDb& design_;
     const FieldPath root_;
@@ -169,7 +169,7 @@ private:
     DesignFault instanceFault_;    // the first instance refused
 
     InstanceChecker checker_;
-    InstanceSpec spec_;
+    InstanceFields fields_;
 
     // The instance being read in its plain form.
     PlainState plain_ = PlainState::Off;

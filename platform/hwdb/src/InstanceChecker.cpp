@@ -39,7 +39,7 @@ std::string Hex(unsigned value) {
 
 }  // namespace
 
-void InstanceSpec::Clear() {
+void InstanceFields::Clear() {
     name = type = kind = std::string_view();
     parameters.clear();
     peripherals.clear();
@@ -53,15 +53,15 @@ std::string KindOfValue(const Json& value) {
     return (name == "array" || name == "object") ? "an " + name : "a " + name;
 }
 
-bool InstanceChecker::Read(const Json& value, const FieldPath& path, InstanceSpec& spec) {
-    spec.Clear();
+bool InstanceChecker::Read(const Json& value, const FieldPath& path, InstanceFields& fields) {
+    fields.Clear();
     if (!value.is_object()) return Fail(path, "must be an instance object, not " + KindOfValue(value));
     if (!CheckKeys(value, path, kInstanceKeys, std::size(kInstanceKeys))) return false;
-    if (!ReadName(value["name"], FieldPath(path, "name"), spec.name) ||
-        !ReadName(value["type"], FieldPath(path, "type"), spec.type))
+    if (!ReadName(value["name"], FieldPath(path, "name"), fields.name) ||
+        !ReadName(value["type"], FieldPath(path, "type"), fields.type))
         return false;
     const bool isProcessor = value.contains("processor");
-    if (isProcessor && !ReadName(value["processor"], FieldPath(path, "processor"), spec.kind)) return false;
+    if (isProcessor && !ReadName(value["processor"], FieldPath(path, "processor"), fields.kind)) return false;
     if (!isProcessor) {
         for (const char* key : kProcessorOnlyKeys) {
             if (value.contains(key))
@@ -70,17 +70,17 @@ bool InstanceChecker::Read(const Json& value, const FieldPath& path, InstanceSpe
         }
     }
     if (value.contains("peripherals") &&
-        !ReadNames(value["peripherals"], FieldPath(path, "peripherals"), spec.peripherals))
+        !ReadNames(value["peripherals"], FieldPath(path, "peripherals"), fields.peripherals))
         return false;
     if (value.contains("connectedProcessors") &&
         !ReadNames(value["connectedProcessors"], FieldPath(path, "connectedProcessors"),
-                   spec.connectedProcessors))
+                   fields.connectedProcessors))
         return false;
     if (value.contains("parameters") &&
-        !ReadParameters(value["parameters"], FieldPath(path, "parameters"), spec.parameters))
+        !ReadParameters(value["parameters"], FieldPath(path, "parameters"), fields.parameters))
         return false;
     if (value.contains("addressRanges") &&
-        !ReadRanges(value["addressRanges"], FieldPath(path, "addressRanges"), spec.addressRanges))
+        !ReadRanges(value["addressRanges"], FieldPath(path, "addressRanges"), fields.addressRanges))
         return false;
     return true;
 }
@@ -149,14 +149,14 @@ bool InstanceChecker::ReadAddress(const Json& value, const FieldPath& path, unsi
 }
 
 bool InstanceChecker::ReadParameters(const Json& value, const FieldPath& path,
-                                     std::vector<InstanceSpec::Parameter>& out) {
+                                     std::vector<InstanceFields::Parameter>& out) {
     if (!value.is_object())
         return Fail(path, "must be an object of parameter values, not " + KindOfValue(value));
     for (const auto& [key, item] : value.get_ref<const Json::object_t&>()) {
         const FieldPath itemPath(path, key);
         if (key.empty() || key.find('\0') != std::string::npos)
             return Fail(itemPath, "is not a usable parameter name");
-        InstanceSpec::Parameter parameter{key, std::string_view(), item.is_string(), 0};
+        InstanceFields::Parameter parameter{key, std::string_view(), item.is_string(), 0};
         if (item.is_string()) {
             if (!ReadText(item, itemPath, parameter.text)) return false;
         } else if (item.is_number_integer() || item.is_number_unsigned()) {
@@ -170,7 +170,7 @@ bool InstanceChecker::ReadParameters(const Json& value, const FieldPath& path,
 }
 
 bool InstanceChecker::ReadRanges(const Json& value, const FieldPath& path,
-                                 std::vector<InstanceSpec::Range>& out) {
+                                 std::vector<InstanceFields::Range>& out) {
     if (!value.is_array()) return Fail(path, "must be a list of address ranges, not " + KindOfValue(value));
     for (std::size_t i = 0; i < value.size(); ++i) {
         const FieldPath itemPath(path, i);
@@ -178,7 +178,7 @@ bool InstanceChecker::ReadRanges(const Json& value, const FieldPath& path,
         if (!item.is_object())
             return Fail(itemPath, "must be an address range object, not " + KindOfValue(item));
         if (!CheckKeys(item, itemPath, kRangeKeys, std::size(kRangeKeys))) return false;
-        InstanceSpec::Range range{0, 0, std::string_view()};
+        InstanceFields::Range range{0, 0, std::string_view()};
         const FieldPath highPath(itemPath, "high");
         if (!ReadAddress(item["base"], FieldPath(itemPath, "base"), range.base) ||
             !ReadAddress(item["high"], highPath, range.high) ||

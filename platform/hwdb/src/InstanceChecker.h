@@ -14,7 +14,7 @@ using Json = nlohmann::json;
 
 // One instance of a design file as checked: the texts are views of what it
 // was read from.
-struct InstanceSpec {
+struct InstanceFields {
     struct Parameter {
         std::string_view name;
         std::string_view text;  // a text value
@@ -55,8 +55,8 @@ struct KeyRule;
 // References to other instances are left to the caller.
 class InstanceChecker {
 public:
-    // True with `spec` filled in; false with `fault` set.
-    bool Read(const Json& value, const FieldPath& path, InstanceSpec& spec);
+    // True with `fields` filled in; false with `fault` set.
+    bool Read(const Json& value, const FieldPath& path, InstanceFields& fields);
 
     DesignFault fault;
 
@@ -67,8 +67,9 @@ private:
     bool ReadName(const Json& value, const FieldPath& path, std::string_view& out);
     bool ReadNames(const Json& value, const FieldPath& path, std::vector<std::string_view>& out);
     bool ReadAddress(const Json& value, const FieldPath& path, unsigned& out);
-    bool ReadParameters(const Json& value, const FieldPath& path, std::vector<InstanceSpec::Parameter>& out);
-    bool ReadRanges(const Json& value, const FieldPath& path, std::vector<InstanceSpec::Range>& out);
+    bool ReadParameters(const Json& value, const FieldPath& path,
+                        std::vector<InstanceFields::Parameter>& out);
+    bool ReadRanges(const Json& value, const FieldPath& path, std::vector<InstanceFields::Range>& out);
 };
 
 }  // namespace detail
