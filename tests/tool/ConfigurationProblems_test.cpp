@@ -174,3 +174,23 @@ TEST(ConfigurationProblems, OptionFilesForAnotherFamilyOrWithASecondLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// What generate warns of, validate warns of too: a saved setting that the
+// command, written again, does not keep; it is no problem of the configuration.
+TEST(ConfigurationProblems, ValidateWarnsOfSavedSettingsTheCommandDoesNotKeep) {
+    TempWorkDir dir;
+    std::ofstream(dir.etc() / "jvd_zorlin_0.opt")
+        << "connect zl zdm -debugdevice cpunr 1 romemStartAdr 0x1000 "
+           "romemSize 0\n";
+    const ToolRun run = RunTool({"-C", dir.path().string(), "--json", "validate"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.Json()["results"][0]["result"], "fine");
+    EXPECT_EQ(
+        run.Json()["warnings"],
+        nlohmann::json::array({"zorlin_0: the saved settings do not keep the ROM window (0x00001000 size "
+                               "0; writing and reading them again gives not set)"}));
+}
+
+}  // namespace

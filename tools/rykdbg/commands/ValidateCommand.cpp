@@ -55,8 +55,16 @@ bool Validate(Session& session, DesignEngine& design, const std::string& typed, 
         entry["command"] = command;
         std::vector<RykDebugDialog::ConfigurationProblem> problems;
         RykDebugDialog::CheckOptionFile(design.engine, problems);
+        // What generate would warn of: settings that the command, written
+        // again, does not keep.
+        RykDebugDialog::ReadBackCheck check;
+        RykDebugDialog::CheckReadBack(design.engine, check);
+        for (const RykDebugDialog::ReadBackDifference& difference : check.differences)
+            out.Warn(name + ": the saved settings do not keep the " + Str(difference.setting) + " (" +
+                     Str(difference.written) + "; writing and reading them again gives " +
+                     Str(difference.readBack) + ")");
         std::vector<RykDebugDialog::ConfigurationProblem> settings;
-        RykDebugDialog::CheckConfiguration(design.engine, settings);
+        RykDebugDialog::CheckConfiguration(design.engine, check, settings);
         problems.insert(problems.end(), settings.begin(), settings.end());
         if (!problems.empty()) return Problems(out, name, file, problems, entry, results);
         entry["result"] = "fine";
