@@ -141,6 +141,32 @@ TEST(ProcessorEnumeration, AppliesEachRule) {
                                       }));
 }
 
+// A processor on two debug modules, or on two JTAG controllers, is listed
+// once, by the first; the numbering goes on as if the second were not there.
+TEST(ProcessorEnumeration, AProcessorOnTwoDebugModulesIsListedOnce) {
+    auto db = boost::make_shared<MemoryHwDb>();
+    db->SetProcessorKind("zl_a", "zorlin").SetProcessorKind("zl_b", "zorlin");
+    db->SetProcessorKind("ppc_a", "ppc405").SetProcessorKind("ppc_b", "ppc440");
+    db->AddInstance("dbg0", "opb_zdm").AddConnectedProcessor("dbg0", "zl_a");
+    db->AddInstance("dbg1", "opb_zdm")
+        .AddConnectedProcessor("dbg1", "zl_a")
+        .AddConnectedProcessor("dbg1", "zl_b");
+    db->AddInstance("j0", "ppcjtag_link").AddConnectedProcessor("j0", "ppc_a");
+    db->AddInstance("j1", "ppcjtag_link")
+        .AddConnectedProcessor("j1", "ppc_a")
+        .AddConnectedProcessor("j1", "ppc_b");
+
+    Engine engine;
+    std::vector<StringBase> names;
+    ASSERT_EQ(engine.GetProcessorList(db, names), 0);
+    EXPECT_EQ(Summaries(*engine.imp), (std::vector<RecordSummary>{
+                                          {"zl_a", ZL, P_ZL, 0x03, 1},
+                                          {"zl_b", ZL, P_ZL, 0x03, 2},
+                                          {"ppc_a", PPC, P_405, 0x03, 1},
+                                          {"ppc_b", PPC, P_440, 0x03, 2},
+                                      }));
+}
+
 TEST(ProcessorEnumeration, EmptyDesignGivesNoRecords) {
     Engine engine;
     std::vector<StringBase> names;
