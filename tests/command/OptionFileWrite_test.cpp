@@ -14,6 +14,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -224,6 +225,44 @@ TEST(OptionFileWrite, ACommandWithALineBreakIsRefusedAndNothingWritten) {
         StringBase command;
         ASSERT_EQ(s.engine.GenerateCmdString(command), 0);
         EXPECT_NE(std::string(command.GetString()).find(port), std::string::npos);
+    }
+}
+
+// A word the reader would not read back as one word is not written either,
+// whoever put it into the record; the old file stays.
+TEST(OptionFileWrite, AWordTheReaderWouldSplitIsRefusedAndNothingWritten) {
+    struct Case {
+        std::function<void(OptionFileSettings&)> set;
+        const char* text;
+    };
+    const Case cases[] = {
+        {[](OptionFileSettings& s) {
+             s.engine.SetCableType(Engine::CABLE_STATION_USB);
+             s.engine.imp->cable->esn = "E 1";
+         },
+         "Cable ESN holds a blank or tab, which ends a word of the command"},
+        {[](OptionFileSettings& s) {
+             s.engine.SetCableType(Engine::CABLE_PARALLEL3);
+             s.engine.imp->cable->port = "LPT\t1";
+         },
+         "Cable port holds a blank or tab, which ends a word of the command"},
+        {[](OptionFileSettings& s) {
+             s.engine.SetCableType(Engine::CABLE_PLUGIN);
+             s.engine.imp->cable->moduleName = "drv";
+             s.engine.imp->cable->moduleArgs = "a=1;b 2";
+         },
+         "Plug-in module argument holds a blank or tab, which ends a word of the command"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempWorkDir dir;
+        WriteWhole(dir.etc() / "jvd_zl_0.opt", kOldContent);
+        OptionFileSettings s("zl_0");
+        s.record().lastCommand = "previous";
+        c.set(s);
+        EXPECT_EQ(s.Save(), std::string("1 '") + c.text + "'");
+        EXPECT_STREQ(s.record().lastCommand.GetString(), "previous");
+        EXPECT_EQ(ReadWhole(dir.etc() / "jvd_zl_0.opt"), kOldContent);
     }
 }
 
