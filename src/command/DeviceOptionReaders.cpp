@@ -8,7 +8,9 @@
 #include <RykDebugDialog/JtagOption.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -38,16 +40,46 @@ StopWords FrequencyRefusalWords(const CableSpec& spec) {
 
 int SignedValue(std::string_view value) { return Port::strtoi32(value); }
 
+namespace {
+
+void RefuseNumber(CommandReading& r, std::string_view keyword, const char* what, std::string_view value,
+                  const std::string& accepted) {
+    r.Refuse(ReadStop::NUMBER_OUT_OF_RANGE, value,
+             StopWords().Keyword(keyword).What(what).Accepted(accepted));
+    SetReaderError(r.engine,
+                   Port::StringBase::doFormat("Value '%s' of '%s' does not fit its setting",
+                                              TextOf(value).GetString(), TextOf(keyword).GetString()));
+}
+
+// strtoui32 gives 0xFFFFFFFF for a magnitude past 32 bits too.
+bool PastThirtyTwoBits(std::string_view value, unsigned number) {
+    if (number != 0xFFFFFFFFu) return false;
+    const std::string copy(value);
+    const int saved = errno;
+    errno = 0;
+    const unsigned long long read = std::strtoull(copy.c_str(), nullptr, 0);
+    const unsigned long long magnitude = !copy.empty() && copy[0] == '-' ? 0ull - read : read;
+    const bool tooLarge = errno == ERANGE || magnitude > 0xFFFFFFFFull;
+    errno = saved;
+    return tooLarge;
+}
+
+}  // namespace
+
 bool FieldNumber(CommandReading& r, std::string_view keyword, const char* what, std::string_view value,
                  unsigned highest, unsigned& number) {
     const bool negative = value.size() > 1 && value[0] == '-' && value[1] >= '0' && value[1] <= '9';
     number = IntegerValue(value);
     if (!negative && number <= highest) return true;
-    r.Refuse(ReadStop::NUMBER_OUT_OF_RANGE, value,
-             StopWords().Keyword(keyword).What(what).Accepted("0 to " + std::to_string(highest)));
-    SetReaderError(r.engine,
-                   Port::StringBase::doFormat("Value '%s' of '%s' does not fit its setting",
-                                              TextOf(value).GetString(), TextOf(keyword).GetString()));
+    RefuseNumber(r, keyword, what, value, "0 to " + std::to_string(highest));
+    return false;
+}
+
+bool AddressNumber(CommandReading& r, std::string_view keyword, const char* what, std::string_view value,
+                   unsigned& number) {
+    number = AddressValue(value);
+    if (!PastThirtyTwoBits(value, number)) return true;
+    RefuseNumber(r, keyword, what, value, "0 to 0xffffffff");
     return false;
 }
 
@@ -204,8 +236,10 @@ const DeviceKeyword kDeviceKeywords[] = {
          return Parser::PARSER_OK;
      }},
     {"idcode",
-     [](Reading&, JtagOption& d, std::string_view v) {
-         d.idcode = detail::AddressValue(v);
+     [](Reading& r, JtagOption& d, std::string_view v) {
+         unsigned idcode = 0;
+         if (!detail::AddressNumber(r, "idcode", "an IDCODE", v, idcode)) return Parser::PARSER_ERROR;
+         d.idcode = idcode;
          return Parser::PARSER_OK;
      }},
     {"irlength",
@@ -267,7 +301,9 @@ struct DebugKeyword {
 
 Parser::PARSER_RETURN ReadAddress(Reading& r, const DebugKeyword& keyword, std::string_view,
                                   std::string_view value) {
-    const unsigned address = detail::AddressValue(value);
+    unsigned address = 0;
+    if (!detail::AddressNumber(r, keyword.keyword, "a 32-bit value", value, address))
+        return RefuseDebugDevice(r.engine, Text(r.engine.errorStr));
     ProcessorInfoImp& record = r.Record();
     record.*keyword.field = address;
     if (keyword.misalignedMessage == nullptr) return Parser::PARSER_OK;

@@ -64,6 +64,11 @@ inline constexpr unsigned kLargestWrittenNumber = 2147483647;
 bool FieldNumber(CommandReading& r, std::string_view keyword, const char* what, std::string_view value,
                  unsigned highest, unsigned& number);
 
+// The same for a 32-bit address or code, read as AddressValue reads it: a
+// magnitude past 32 bits refuses the read (0xFFFFFFFF itself is taken).
+bool AddressNumber(CommandReading& r, std::string_view keyword, const char* what, std::string_view value,
+                   unsigned& number);
+
 // The word of a boundary-scan port code ("USER1"); empty for any other code.
 std::string_view BscanPortWord(int code);
 

@@ -232,7 +232,7 @@ TEST(ConfigDeviceReaderTest, OneDevicePerClauseAndTheCpuJtagForms) {
              "",
              {},
              [](ReaderStore& s) { EXPECT_EQ(Device(s, 0).hardPpc, 1); }},
-            {"-configdevice devicenr 127 irlength 127 idcode 0x1ffffffff",
+            {"-configdevice devicenr 127 irlength 127 idcode 0xffffffff",
              0,
              "",
              {},
@@ -241,6 +241,17 @@ TEST(ConfigDeviceReaderTest, OneDevicePerClauseAndTheCpuJtagForms) {
                  EXPECT_EQ(Device(s, 0).irLength, 127);
                  EXPECT_EQ(Device(s, 0).idcode, 0xFFFFFFFFu);
              }},
+            // An IDCODE past 32 bits is refused, not cut to 0xffffffff.
+            {"-configdevice devicenr 1 idcode 0x1ffffffff",
+             3,
+             "Value '0x1ffffffff' of 'idcode' does not fit its setting",
+             {},
+             [](ReaderStore& s) { EXPECT_TRUE(s.store().jtagChain.empty()); }},
+            {"-configdevice devicenr 1 idcode 99999999999999999999",
+             3,
+             "Value '99999999999999999999' of 'idcode' does not fit its setting",
+             {},
+             nullptr},
             // What the signed 8-bit fields cannot hold is refused, not wrapped.
             {"-configdevice devicenr 300 irlength 8",
              3,
@@ -362,8 +373,9 @@ TEST(DebugDeviceReaderTest, KeywordsConversionsAndWindowAlignment) {
              "DCR Start Address should be aligned at 64k boundry",
              {},
              nullptr},
+            // A size the writer prints with %d past 2^31 reads back as it was.
             {"-debugdevice isocmStartAdr 0xffff0010 isocmSize 65536 isocmDcrStartAdr 0x100 romemStartAdr 010 "
-             "romemSize 0x1ffffffff",
+             "romemSize -1",
              0,
              "",
              {},
@@ -374,6 +386,25 @@ TEST(DebugDeviceReaderTest, KeywordsConversionsAndWindowAlignment) {
                  EXPECT_EQ(s.record.romemStartAdr, 8u);
                  EXPECT_EQ(s.record.romemSize, 0xFFFFFFFFu);
              }},
+            // An address past 32 bits is refused, not cut to 0xffffffff ("not set").
+            {"-debugdevice romemStartAdr 0x100000000 romemSize 16",
+             3,
+             "Value '0x100000000' of 'romemStartAdr' does not fit its setting",
+             {},
+             [](ReaderStore& s) { EXPECT_EQ(s.record.romemStartAdr, kUnset); }},
+            {"-debugdevice icacheStartAdr 0x1ffff0000",
+             3,
+             "Value '0x1ffff0000' of 'icacheStartAdr' does not fit its setting",
+             {},
+             [](ReaderStore& s) {
+                 EXPECT_EQ(s.record.icacheStartAdr, kUnset);
+                 EXPECT_EQ(s.record.debugAddressMap, kUnset);
+             }},
+            {"-debugdevice isocmSize -4294967297",
+             3,
+             "Value '-4294967297' of 'isocmSize' does not fit its setting",
+             {},
+             nullptr},
             {"-debugdevice proctype ppc440",
              0,
              "",
