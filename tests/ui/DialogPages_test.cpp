@@ -185,6 +185,19 @@ TEST_F(Pages, ProblemsAreNamedAtTheirControlsAndASaveWithThemMustBeForced) {
     EXPECT_TRUE(Contains(statuses[one]["reason"], "refused")) << statuses;
 }
 
+TEST_F(Pages, RepliesGiveThePrintableFormOfTextsThatReorderOrHide) {
+    const std::string one = Body(ui.Get("api/design"))["processors"][0]["name"];
+    Tab tab(ui);
+    tab.Cable(one, "lpt1");
+    const std::string spoofed = "zl_\u202efdp.exe";
+    const json state = tab.Set("cableEsn", spoofed);
+    EXPECT_EQ(state["settings"]["cableEsn"]["value"], spoofed);
+    EXPECT_EQ(state["shown"][spoofed], "zl_\\u{202e}fdp.exe") << state["shown"];
+    const std::string command = state["connectCommand"];
+    EXPECT_TRUE(Contains(state["shown"][command], "esn zl_\\u{202e}fdp.exe")) << state["shown"];
+    EXPECT_FALSE(tab.Select(one).contains("shown")) << "plain texts are shown as they are";
+}
+
 TEST_F(Pages, ThePagesUsedLongestAgoEndAndSaySo) {
     Tab oldest(ui);
     std::vector<std::unique_ptr<Tab>> tabs;
