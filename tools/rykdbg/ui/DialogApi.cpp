@@ -331,6 +331,13 @@ Reply DialogApi::Save(DialogPage& page, const json& body) {
             LibraryErrorJson("CheckReadBack", check.result, "",
                              "the library refuses this command when it reads it back", &check.stop);
         save["forceable"] = true;
+    } else if (check.result == RykDebugDialog::ReadBackCheck::DIFFERS && problems.empty() && !forced) {
+        // Saved, it would not hold what the page shows.
+        const std::size_t count = check.differences.size();
+        save["error"] = ToolErrorJson(
+            "the command does not keep " + std::to_string(count) + (count == 1 ? " setting" : " settings") +
+            " (the " + Str(check.differences.front().setting) + (count > 1 ? ", …" : "") + "); not saved");
+        save["forceable"] = true;
     } else if (!problems.empty() && check.result != RykDebugDialog::ReadBackCheck::NOT_GENERATED && !forced) {
         // (A command the writer refuses is Generate's to refuse, with its text.)
         const std::size_t count = problems.size();

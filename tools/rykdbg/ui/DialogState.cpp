@@ -1,5 +1,7 @@
 #include "ui/DialogState.h"
 
+#include <unordered_set>
+
 #include "DesignEngine.h"
 #include "Documents.h"
 #include "Settings.h"
@@ -117,16 +119,34 @@ const char* ProblemControl(const std::string& setting) {
     return "command";
 }
 
+// Every problem of the library's configuration check, and every setting the
+// command does not keep when it is read back that the check does not name.
 json ProblemsJson(Engine& engine) {
     std::vector<RykDebugDialog::ConfigurationProblem> problems;
     RykDebugDialog::CheckConfiguration(engine, problems);
     RykDebugDialog::CheckOptionFile(engine, problems);
     json shown = json::array();
+    std::unordered_set<std::string> named;
     for (const RykDebugDialog::ConfigurationProblem& problem : problems) {
         const std::string setting = Str(problem.setting);
+        named.insert(setting);
         shown.push_back({{"setting", setting},
                          {"reason", DocumentText(Str(problem.reason))},
                          {"control", ProblemControl(setting)}});
+    }
+    engine.SetErrorStr("");
+    RykDebugDialog::ReadBackCheck check;
+    RykDebugDialog::CheckReadBack(engine, check);
+    for (const RykDebugDialog::ReadBackDifference& difference : check.differences) {
+        const std::string setting = Str(difference.setting);
+        if (!named.insert(setting).second) continue;
+        const std::string readBack = Str(difference.readBack);
+        shown.push_back(
+            {{"setting", setting},
+             {"reason", "the command does not keep the " + setting + " " + Str(difference.written) +
+                            " (reading it back gives " + (readBack.empty() ? "none" : readBack) + ")"},
+             {"control", ProblemControl(setting)},
+             {"readBack", true}});
     }
     return shown;
 }
