@@ -194,3 +194,29 @@ TEST(ConfigurationProblems, ValidateWarnsOfSavedSettingsTheCommandDoesNotKeep) {
 }
 
 }  // namespace
+
+namespace {
+
+// addrmap marks a placed window that the library's check finds on another
+// window or on the design, with the library's reason.
+TEST(ConfigurationProblems, AddrmapMarksTheWindowsTheCheckNames) {
+    TempWorkDir dir(false);
+    const Args global = {"-C", dir.path().string(), "--design", kPpcDesign};
+    ASSERT_EQ(RunTool(With(global, {"generate", "ppc405_0", "--debug-map", "0x40000000", "--window",
+                                    "itag:0x40000000", "--window", "tlb:0x40600000", "--save", "--force"}))
+                  .status,
+              0);
+    const ToolRun json = RunTool(With(global, {"--json", "addrmap", "ppc405_0"}));
+    const nlohmann::json document = json.Json();
+    std::vector<std::string> marked;
+    for (const nlohmann::json& entry : document["entries"]) {
+        if (entry["kind"] == "window" && entry["conflict"] == true) marked.push_back(entry["name"]);
+    }
+    EXPECT_EQ(marked, (std::vector<std::string>{"itag", "TLB"})) << json.out;
+    const ToolRun text = RunTool(With(global, {"addrmap", "ppc405_0"}));
+    EXPECT_TRUE(
+        Contains(text.out, "window TLB                 <-- TLB window 0x40600000-0x4060ffff lies on uart_0"))
+        << text.out;
+}
+
+}  // namespace

@@ -13,18 +13,32 @@ using RykDebugDialog::Engine;
 constexpr unsigned long long kWindowSize = 0x10000;
 constexpr unsigned long long kSpaceEnd = 0xFFFFFFFFull;
 
-// The six windows: the getter of each and its place in the map.
+// The six windows: the getter of each, its place in the map and the setting
+// the library's configuration check names it by.
 struct Window {
     const char* name;
     Engine::ReturnType (Engine::*get)(unsigned&);
     unsigned place;
+    const char* setting;
 };
 
 const Window kWindows[] = {
-    {"icache", &Engine::GetIcacheBaseAddr, 0x00000}, {"itag", &Engine::GetITagBaseAddr, 0x10000},
-    {"dcache", &Engine::GetDcacheBaseAddr, 0x20000}, {"dtag", &Engine::GetDTagBaseAddr, 0x30000},
-    {"DCR", &Engine::GetDcrBaseAddr, 0x40000},       {"TLB", &Engine::GetTlbBaseAddr, 0x50000},
+    {"icache", &Engine::GetIcacheBaseAddr, 0x00000, "instruction cache window"},
+    {"itag", &Engine::GetITagBaseAddr, 0x10000, "instruction tag window"},
+    {"dcache", &Engine::GetDcacheBaseAddr, 0x20000, "data cache window"},
+    {"dtag", &Engine::GetDTagBaseAddr, 0x30000, "data tag window"},
+    {"DCR", &Engine::GetDcrBaseAddr, 0x40000, "DCR window"},
+    {"TLB", &Engine::GetTlbBaseAddr, 0x50000, "TLB window"},
 };
+
+// The first reason the library's check gives for a problem of `setting`; empty when none.
+std::string ProblemOf(const std::vector<RykDebugDialog::ConfigurationProblem>& problems,
+                      const char* setting) {
+    for (const RykDebugDialog::ConfigurationProblem& problem : problems) {
+        if (Str(problem.setting) == setting) return Str(problem.reason);
+    }
+    return std::string();
+}
 
 }  // namespace
 
@@ -38,6 +52,9 @@ std::vector<AddressEntry> AddressMapEntries(Engine& engine, const RykHwDb::HwDb&
          design.GetProcessorAddressRanges(engine.imp->current->name, rangeType, accessType, accessPerm))
         entries.push_back({range->GetBaseAddr(), range->GetHighAddr(), "range", Str(range->GetPeriph())});
 
+    // A placed window lies on another, on the design or on the ISOCM as the library's check says.
+    std::vector<RykDebugDialog::ConfigurationProblem> problems;
+    if (!refusedBase) RykDebugDialog::CheckConfiguration(engine, problems);
     for (const Window& window : kWindows) {
         unsigned address = 0;
         if (refusedBase) {
@@ -45,7 +62,9 @@ std::vector<AddressEntry> AddressMapEntries(Engine& engine, const RykHwDb::HwDb&
             entries.push_back(
                 {low, low + kWindowSize - 1, "window", window.name, low + kWindowSize - 1 > kSpaceEnd});
         } else if ((engine.*window.get)(address) == Engine::RET_OK) {
-            entries.push_back({address, address + kWindowSize - 1, "window", window.name});
+            const std::string reason = ProblemOf(problems, window.setting);
+            entries.push_back(
+                {address, address + kWindowSize - 1, "window", window.name, !reason.empty(), reason});
         }
     }
     if (refusedBase) {

@@ -80,6 +80,7 @@ private:
     // What the text listing says of a conflict.
     static std::string Note(const AddressEntry& entry) {
         if (!entry.conflict) return "";
+        if (!entry.reason.empty()) return "<-- " + entry.reason;
         return entry.kind == "range" ? "<-- conflicts with the debug address map"
                                      : "<-- past the end of the 32-bit address space";
     }
