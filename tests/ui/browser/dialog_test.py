@@ -624,6 +624,8 @@ class TwoTabs(DialogTest):
         self.find("reload").click()
         self.wait_for_command("port usb21")
         self.assertEqual(self.find("cablePort").get_attribute("value"), "usb21")
+        self.wait.until(lambda _: "saved file: fine" in self.browser.find_element(
+            By.CSS_SELECTOR, '[data-processor="ppc405_0"] .file-status').text)
 
 
 class PhoneStates(DialogTest, DesignFile):

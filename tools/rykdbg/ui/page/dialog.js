@@ -784,6 +784,7 @@
     const revert = async () => {
       const doc = await post("revert", {});
       if (!doc) return;
+      loadStatuses();
       const file = doc.optionFile;
       if (file.refused) showStatus(`The library refused the settings in ${file.path}; the processor keeps its defaults.`, "failed");
       else showStatus(file.read ? `Read ${file.path} again.` : `No saved settings in ${file.path}: the library's defaults.`);
@@ -835,6 +836,8 @@
     if (!reply.ok) return showStatus(reply.doc.error ? reply.doc.error.text : "the design did not load", "failed");
     renderDesign(reply.doc);
     loadStatuses();
+    // Another tab may have saved meanwhile.
+    window.addEventListener("focus", loadStatuses);
     const remembered = decodeURIComponent(location.hash.slice(1));
     const names = reply.doc.processors.map((processor) => processor.name);
     if (names.includes(remembered)) select(remembered);
