@@ -285,8 +285,27 @@ void CheckReadsBack(const ReadBackCheck& check, const StringBase& writerText, Fi
                      "the generated command is refused when read back: " + Text(check.stop.reason));
 }
 
+// SetConnectionType keeps a serial stub on a connection without the stub:
+// the getters then say the cable and chain do not apply, yet the writer
+// writes them. The checks see the stub type that such a command reads back to.
+class StubAsWritten {
+public:
+    explicit StubAsWritten(ProcessorInfoImp& record) : record_(record), kept_(record.stubType) {
+        if ((static_cast<unsigned>(record.connectionType) & Engine::CONN_STUB) == 0)
+            record.stubType = Engine::STUB_JTAG;
+    }
+    ~StubAsWritten() { record_.stubType = kept_; }
+    StubAsWritten(const StubAsWritten&) = delete;
+    StubAsWritten& operator=(const StubAsWritten&) = delete;
+
+private:
+    ProcessorInfoImp& record_;
+    const Engine::StubType kept_;
+};
+
 // The checks of the settings, before the read-back's.
 void CheckSettings(Engine& engine, Findings& findings) {
+    const StubAsWritten stub(*engine.imp->current);
     CheckConnection(*engine.imp->current, findings);
     CheckStub(engine, findings);
     CheckCable(engine, findings);

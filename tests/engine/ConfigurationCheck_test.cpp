@@ -138,6 +138,16 @@ TEST(CheckConfiguration, NamesEachConfigurationThatCannotWork) {
              e.SetDebugDevice(5);
          },
          "debug device", "debug device 5 is not a device of the JTAG chain (2 devices)"},
+        {"debug device outside the chain, a serial stub left on the hardware connection", "mb0",
+         [&](Engine& e) {
+             ChooseConnection(e, Engine::CONN_STUB);
+             e.SetStubType(Engine::STUB_SERIAL);
+             e.SetConnectionType(Engine::CONN_HW);  // keeps the serial stub type
+             std::vector<JtagOption*> devices{&a, &b};
+             e.SetJtagChainOptions(devices);
+             e.SetDebugDevice(5);
+         },
+         "debug device", "debug device 5 is not a device of the JTAG chain (2 devices)"},
         {"negative debug device", "mb0", [](Engine& e) { e.SetDebugDevice(-3); }, "debug device",
          "debug device -3 is outside 1 to 127"},
         {"ESN of two words", "mb0",
