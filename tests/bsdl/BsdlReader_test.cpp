@@ -345,6 +345,9 @@ INSTANTIATE_TEST_SUITE_P(
                KV_HEAD KV_LENGTH "attribute PIN_MAP of KV : entity is \"TCK:1,\n"
                                  "TDI:2\";",
                3, "unterminated string"},
+        Broken{"UnterminatedAtACarriageReturn",
+               KV_HEAD KV_LENGTH "attribute PIN_MAP of KV : entity is \"TCK:1,\rTDI:2\";", 3,
+               "unterminated string"},
         Broken{"UnterminatedIdcode", KV_HEAD KV_LENGTH "attribute IDCODE_REGISTER of KV : entity is\n \"0000",
                4, "unterminated string"},
         Broken{"UnterminatedBeforeEntity", "\"abc", 1, "unterminated string"}),
