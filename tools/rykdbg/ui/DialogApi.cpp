@@ -10,6 +10,7 @@
 #include "Documents.h"
 #include "Printable.h"
 #include "Words.h"
+#include "ui/ChainDetectRequest.h"
 #include "ui/RequestBody.h"
 #include "ui/RequestGuard.h"
 #include "ui/SettingChanges.h"
@@ -110,9 +111,13 @@ Reply DialogApi::Get(const std::string& name, const std::string& page) {
 }
 
 Reply DialogApi::Post(const std::string& name, const json& body, const std::string& page) {
-    static const Handlers handlers = {{"page", &DialogApi::NewPage},    {"select", &DialogApi::Select},
-                                      {"settings", &DialogApi::Change}, {"parse", &DialogApi::Parse},
-                                      {"save", &DialogApi::Save},       {"revert", &DialogApi::Revert}};
+    static const Handlers handlers = {{"page", &DialogApi::NewPage},
+                                      {"select", &DialogApi::Select},
+                                      {"settings", &DialogApi::Change},
+                                      {"parse", &DialogApi::Parse},
+                                      {"save", &DialogApi::Save},
+                                      {"revert", &DialogApi::Revert},
+                                      {"chain-detect", &DialogApi::DetectChain}};
     return Dispatch(handlers, name, body, page);
 }
 
@@ -361,6 +366,14 @@ Reply DialogApi::Save(DialogPage& page, const json& body) {
         }
     }
     return StateReply(page, {{"save", save}});
+}
+
+// Reads the chain from the hardware; the page replaces the chain with it
+// through the jtagChain setting once the user agrees.
+Reply DialogApi::DetectChain(DialogPage&, const json& body) {
+    int status = 200;
+    json reply = ChainDetectReply(body, status);
+    return {status, reply};
 }
 
 Reply DialogApi::Revert(DialogPage& page, const json& body) {

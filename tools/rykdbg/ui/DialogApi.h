@@ -76,6 +76,7 @@ private:
     Reply Parse(DialogPage& page, const nlohmann::json& body);
     Reply Save(DialogPage& page, const nlohmann::json& body);
     Reply Revert(DialogPage& page, const nlohmann::json& body);
+    Reply DetectChain(DialogPage&, const nlohmann::json& body);
 
     // Selects a listed processor, reading its option file.
     void SelectProcessor(DialogPage& page, std::string name);

@@ -471,7 +471,7 @@
         cell("idcode", "IDCODE", String(device.idcode)),
         element("td", {}, move("Move up", "↑", index - 1), " ", move("Move down", "↓", index + 1), " ", remove)));
     });
-    for (const id of ["new-part", "new-ir", "new-idcode", "add-device", "add-bsdl", "bsdl-file"]) $(id).disabled = !on;
+    for (const id of ["new-part", "new-ir", "new-idcode", "add-device", "add-bsdl", "bsdl-file", "detect-run", "detect-replace"]) $(id).disabled = !on;
     if (chainFocus) {
       const controls = [...rows.querySelectorAll("[aria-label]")].filter((node) => !node.disabled);
       const target = chainFocus.map((wanted) => controls.find((node) => node.getAttribute("aria-label") === wanted))
@@ -498,6 +498,52 @@
     const text = await file.text();
     input.value = "";
     await sendChain(chainDevices().concat([{ bsdl: { name: file.name, text } }]));
+  }
+
+  // --- detecting the chain from the hardware ---------------------------------------
+
+  let detectedDevices = null;  // the chain entries of the last detection, until used
+
+  // The library reads the chain; the page shows what it found and, once the
+  // user agrees, sends its devices as the chain setting.
+  function detectChain() {
+    return enqueue(async () => {
+      const directory = $("detect-bsdl").value.trim();
+      const body = { [$("detect-transport").value]: $("detect-address").value.trim(), bsdlDirectories: directory ? [directory] : [] };
+      const result = $("detect-result");
+      detectedDevices = null;
+      $("detect-replace").hidden = true;
+      result.replaceChildren("Reading the chain…");
+      const reply = await call("POST", "chain-detect", body);
+      const detect = reply.doc.detect;
+      if (!reply.ok || !detect || detect.error) {
+        const error = (detect && detect.error) || reply.doc.error || {};
+        result.replaceChildren("No chain detected: " + display(error.text || "refused"));
+        return;
+      }
+      const lines = [`${detect.chain.length} devices, ${detect.totalIrLength} IR bits in all (device 1 is nearest to TDO):`];
+      for (const device of detect.chain) {
+        const ir = device.irLength === null ? "IR length unknown" : `IR length ${device.irLength}`;
+        const idcode = device.idcode === null ? "BYPASS only" : `IDCODE ${device.idcode}`;
+        lines.push(`${device.position}. ${display(device.partName)}, ${ir}, ${idcode}` + (device.known ? `, ${display(device.bsdlFile)}` : ", no BSDL file"));
+      }
+      for (const warning of detect.warnings) lines.push(display(warning));
+      if (detect.notConfigurable) lines.push("The chain cannot be set: " + display(detect.notConfigurable));
+      result.replaceChildren(...lines.map((text) => element("span", { class: "line", text })));
+      if (!detect.notConfigurable) {
+        detectedDevices = detect.devices;
+        $("detect-replace").hidden = false;
+      }
+    });
+  }
+
+  async function replaceWithDetectedChain() {
+    const devices = detectedDevices;
+    if (!devices) return;
+    detectedDevices = null;
+    $("detect-replace").hidden = true;
+    $("detect-result").replaceChildren();
+    await sendChain(devices);
   }
 
   // --- the PowerPC debug address map ----------------------------------------------
@@ -740,6 +786,8 @@
     $("add-device").addEventListener("click", addDevice);
     $("add-bsdl").addEventListener("click", () => $("bsdl-file").click());
     $("bsdl-file").addEventListener("change", addBsdlDevice);
+    $("detect-run").addEventListener("click", detectChain);
+    $("detect-replace").addEventListener("click", replaceWithDetectedChain);
     for (const id of ["new-part", "new-ir", "new-idcode"])
       $(id).addEventListener("keydown", (event) => { if (event.key === "Enter") { event.preventDefault(); addDevice(); } });
     $("map-place").addEventListener("click", () => change("debugAddressMap", $("map-base").value.trim()));
