@@ -26,6 +26,8 @@ TEST(Printable, WhatCouldSteerOrHideIsShownEscaped) {
          "zl_\xe2\x80\xae"
          "fdp.exe",
          "zl_\\u{202e}fdp.exe", 18},
+        {"the Arabic letter mark, a bidi control, and its neighbours", "\xd8\x9b\xd8\x9c\xd8\x9d",
+         "\xd8\x9b\\u{61c}\xd8\x9d", 9},
         {"bidi edges",
          "\xe2\x80\xa9\xe2\x80\xaa\xe2\x80\xae\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xa6\xe2\x81\xa9\xe2\x81\xaa",
          "\xe2\x80\xa9\\u{202a}\\u{202e}\xe2\x80\xaf\xe2\x81\xa5\\u{2066}\\u{2069}\xe2\x81\xaa", 36},

@@ -529,8 +529,8 @@ bool HasControlBytes(const std::string& text) {
         if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) return true;
     }
     for (const char* hiding :
-         {"\u202a", "\u202b", "\u202c", "\u202d", "\u202e", "\u2066", "\u2067", "\u2068", "\u2069", "\u200b",
-          "\u200c", "\u200d", "\u200e", "\u200f", "\u2060", "\ufeff"}) {
+         {"\u061c", "\u202a", "\u202b", "\u202c", "\u202d", "\u202e", "\u2066", "\u2067", "\u2068", "\u2069",
+          "\u200b", "\u200c", "\u200d", "\u200e", "\u200f", "\u2060", "\ufeff"}) {
         if (text.find(hiding) != std::string::npos) return true;
     }
     return false;
@@ -567,6 +567,10 @@ TEST(Tool, EscapesControlCharactersFromFilesDesignsAndTheCommandLine) {
           "connect zl zdm -cable type tolvan_parallel3 port \xc2\x9b"
           "31m"},
          "port \\u{9b}31m"},
+        {{"parse",
+          "connect zl zdm -cable type tolvan_parallel3 port ab\xd8\x9c"
+          "12"},
+         "port ab\\u{61c}12"},
         {{"-C", path, "--design", "bidi.json", "list"}, "zl_\\u{202e}fdp.exe\\u{200b}"},
         {{"-C", path, "--design", "bidi.json", "show", "zl_\u202efdp.exe\u200b"},
          "zl_\\u{202e}fdp.exe\\u{200b}"},

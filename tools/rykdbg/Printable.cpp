@@ -21,14 +21,14 @@ std::string WithConcealingEscaped(std::string json) {
     std::size_t done = 0;
     for (std::size_t i = 0; i < json.size(); ++i) {
         const auto lead = static_cast<unsigned char>(json[i]);
-        if (lead != 0xC2 && lead != 0xE2 && lead != 0xEF) continue;
+        if (lead != 0xC2 && lead != 0xD8 && lead != 0xE2 && lead != 0xEF) continue;
         const auto next = [&](std::size_t k) {
             return i + k < json.size() ? static_cast<unsigned char>(json[i + k]) : 0u;
         };
         unsigned value = 0;
         std::size_t length = 0;
-        if (lead == 0xC2 && (next(1) & 0xC0u) == 0x80u) {
-            value = next(1);
+        if (lead < 0xE0 && (next(1) & 0xC0u) == 0x80u) {
+            value = ((lead & 0x1Fu) << 6) | (next(1) & 0x3Fu);
             length = 2;
         } else if ((next(1) & 0xC0u) == 0x80u && (next(2) & 0xC0u) == 0x80u) {
             value = ((lead & 0x0Fu) << 12) | ((next(1) & 0x3Fu) << 6) | (next(2) & 0x3Fu);

@@ -127,7 +127,7 @@ struct Counter {
 }  // namespace
 
 bool IsConcealing(unsigned value) {
-    return (value >= 0x80 && value <= 0x9F) || (value >= 0x200B && value <= 0x200F) ||
+    return (value >= 0x80 && value <= 0x9F) || value == 0x061C || (value >= 0x200B && value <= 0x200F) ||
            (value >= 0x202A && value <= 0x202E) || value == 0x2060 || (value >= 0x2066 && value <= 0x2069) ||
            value == 0xFEFF;
 }
