@@ -371,7 +371,9 @@ int CheckOptionFile(Engine& engine, std::vector<ConfigurationProblem>& problems)
         if (count == 0 && stream->geteof()) break;
     }
     Port::File::close(stream);
-    if (!readable) return 0;
+    // Nothing but blank lines up to the bound: the reader refused the file as
+    // too large, and what lies past the bound is not known.
+    if (!readable || (more && lines == 0)) return 0;
 
     const std::size_t before = problems.size();
     Findings findings(problems);

@@ -210,9 +210,12 @@ TEST(CheckConfiguration, WithoutProcessorNamesThat) {
 TEST(CheckOptionFile, NamesFilesThatCannotBeWhatWasSaved) {
     struct Case {
         const char* processor;
-        const char* content;
+        std::string content;
         const char* reason;  // empty: no problem
     };
+    // Blank lines past what the reader reads before the command: refused when
+    // the processor was selected, so nothing is said of what the file holds.
+    const std::string pastTheBound = std::string(3u << 20, '\n') + "connect zl zdm -debugdevice cpunr 1\n";
     const Case cases[] = {
         {"mb0", "connect zl zdm -debugdevice cpunr 1\n", ""},
         {"mb0", "connect ppc hw -debugdevice cpunr 1\n",
@@ -222,6 +225,7 @@ TEST(CheckOptionFile, NamesFilesThatCannotBeWhatWasSaved) {
         {"mb0", "", "the option file holds no command"},
         {"mb0", "\n\n", "the option file holds no command"},
         {"mb0", "connect zl zdm\nconnect zl sim\n", "holds 2 lines; only the first is read"},
+        {"mb0", pastTheBound, ""},
     };
     for (const Case& c : cases) {
         TempWorkDir dir;
@@ -233,11 +237,12 @@ TEST(CheckOptionFile, NamesFilesThatCannotBeWhatWasSaved) {
         engine.SetProcessor(c.processor, info);
         std::vector<ConfigurationProblem> problems;
         const int found = CheckOptionFile(engine, problems);
-        EXPECT_EQ(found, static_cast<int>(problems.size())) << c.content;
+        const std::string shown = c.content.substr(0, 80);
+        EXPECT_EQ(found, static_cast<int>(problems.size())) << shown;
         if (*c.reason == '\0') {
-            EXPECT_EQ(Listed(problems), "") << c.content;
+            EXPECT_EQ(Listed(problems), "") << shown;
         } else {
-            EXPECT_TRUE(Has(problems, "option file", c.reason)) << c.content << "\n" << Listed(problems);
+            EXPECT_TRUE(Has(problems, "option file", c.reason)) << shown << "\n" << Listed(problems);
         }
     }
 }
