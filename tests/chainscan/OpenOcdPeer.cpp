@@ -37,6 +37,7 @@ bool Accepts(int port) {
 constexpr auto kStep = std::chrono::milliseconds(20);
 constexpr int kStartSteps = 500;  // 10 s to come up
 constexpr int kStopSteps = 150;   // 3 s to end on SIGTERM, then SIGKILL
+constexpr int kStartAttempts = 3;
 
 }  // namespace
 
@@ -56,6 +57,13 @@ OpenOcdPeer::OpenOcdPeer(int remoteBitbangPort) {
     log_ = (std::filesystem::temp_directory_path() / ("rykdbg-openocd-" + std::to_string(::getpid()) + "-" +
                                                       std::to_string(remoteBitbangPort) + ".log"))
                .string();
+    // Another program may take the free port before OpenOCD binds it; OpenOCD
+    // then ends, and a few more ports are tried.
+    for (int attempt = 0; attempt < kStartAttempts && !started_ && pid_ < 0; ++attempt)
+        Start(program, remoteBitbangPort);
+}
+
+void OpenOcdPeer::Start(const std::string& program, int remoteBitbangPort) {
     tclPort_ = UnusedLoopbackPort();
     const std::vector<std::string> arguments = {
         program,

@@ -24,6 +24,9 @@ public:
     std::string Log() const;
 
 private:
+    // Starts it once on a free Tcl port; started_ tells whether it came up.
+    void Start(const std::string& program, int remoteBitbangPort);
+
     int pid_ = -1;
     int tclPort_ = 0;
     bool started_ = false;
