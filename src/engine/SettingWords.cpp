@@ -70,7 +70,10 @@ std::string UnwritableWord(const EngineImp& store) {
         {"IPC host", record.ipcHost.GetView()},
     };
     for (const JtagOption* device : store.jtagChain) {
-        if (device != nullptr) words.push_back({"JTAG part name", device->partName.GetView()});
+        if (device == nullptr) continue;
+        // Written even when empty, which would leave "partname" without a value.
+        if (device->partName.IsEmpty()) return "JTAG part name is empty";
+        words.push_back({"JTAG part name", device->partName.GetView()});
     }
     for (const WrittenWord& written : words) {
         std::string problem = SetterWordProblem(written.what, written.word);

@@ -252,6 +252,17 @@ TEST(OptionFileWrite, AWordTheReaderWouldSplitIsRefusedAndNothingWritten) {
              s.engine.imp->cable->moduleArgs = "a=1;b 2";
          },
          "Plug-in module argument holds a blank or tab, which ends a word of the command"},
+        // A part name is written even when empty, which would leave its keyword without a value.
+        {[](OptionFileSettings& s) {
+             static JtagOption device;
+             device.deviceNr = 1;
+             device.partName = "";
+             device.irLength = 8;
+             static std::vector<JtagOption*> chain{&device};
+             s.engine.SetCableType(Engine::CABLE_PARALLEL3);
+             s.engine.SetJtagChainOptions(chain);
+         },
+         "JTAG part name is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
