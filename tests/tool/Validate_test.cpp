@@ -73,14 +73,16 @@ TEST_F(Validation, NamedProcessorsOnlyAndEachKindOfTrouble) {
     const nlohmann::json results = run.Json()["results"];
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0]["processor"], "zorlin_main");  // as the design lists it
-    EXPECT_EQ(results[0]["result"], "missing");
-    EXPECT_EQ(results[0]["text"], "the option file holds no command");
+    EXPECT_EQ(results[0]["result"], "problems");
+    ASSERT_EQ(results[0]["problems"].size(), 1u);
+    EXPECT_EQ(results[0]["problems"][0]["setting"], "option file");
+    EXPECT_EQ(results[0]["problems"][0]["reason"], "the option file holds no command");
     EXPECT_EQ(results[1]["result"], "unreadable");
     EXPECT_FALSE(results[1]["text"].get<std::string>().empty());
     EXPECT_EQ(results[2]["result"], "not found");  // an instance, but no processor
     EXPECT_EQ(results[2]["text"],
               kPairDesign + " has no processor uart_0 (debuggable: zorlin_main, zorlin_aux)");
-    EXPECT_EQ(run.Json()["error"]["text"], "2 of 3 processors failed validation");
+    EXPECT_EQ(run.Json()["error"]["text"], "3 of 3 processors failed validation");
 }
 
 // What generate saves, validate accepts.

@@ -73,6 +73,10 @@ bool Validate(Session& session, DesignEngine& design, const std::string& typed, 
         return true;
     }
     if (!reading.unread) {
+        // A file without a command is one of the library's problems of the file.
+        std::vector<RykDebugDialog::ConfigurationProblem> problems;
+        if (RykDebugDialog::CheckOptionFile(design.engine, problems) != 0)
+            return Problems(out, name, file, problems, entry, results);
         const bool exists = OptionFilePresent(file);
         const std::string said = exists ? "the option file holds no command" : "no option file";
         entry.update({{"result", "missing"}, {"text", said}});
