@@ -25,23 +25,19 @@ inline std::uint64_t LoadBytes(const char* text, std::size_t count) {
         std::memcpy(&chunk, text, 8);
         return chunk;
     }
-    unsigned shift = 0;
-    if (count & 4) {
-        std::uint32_t part;
-        std::memcpy(&part, text, 4);
-        chunk = part;
-        text += 4;
-        shift = 32;
+    // Two loads that may overlap: the bytes they share are the same.
+    if (count >= 4) {
+        std::uint32_t low;
+        std::uint32_t high;
+        std::memcpy(&low, text, 4);
+        std::memcpy(&high, text + count - 4, 4);
+        return low | (static_cast<std::uint64_t>(high) << (8 * (count - 4)));
     }
-    if (count & 2) {
-        std::uint16_t part;
-        std::memcpy(&part, text, 2);
-        chunk |= static_cast<std::uint64_t>(part) << shift;
-        text += 2;
-        shift += 16;
-    }
-    if (count & 1) chunk |= static_cast<std::uint64_t>(static_cast<unsigned char>(*text)) << shift;
-    return chunk;
+    if (count == 0) return 0;
+    const auto byte = [text](std::size_t at) {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(text[at])) << (8 * at);
+    };
+    return byte(0) | byte(count / 2) | byte(count - 1);
 }
 
 // Each byte 'A' to 'Z' becomes its lower-case letter; every other byte stays.

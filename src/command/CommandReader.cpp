@@ -86,7 +86,7 @@ Parser::PARSER_RETURN ReadConnection(Reading& r, const ConnectionWords& words) {
         return Parser::PARSER_ERROR;
     }
 
-    Port::Port_MsgManData::debugStub("%s", row->trace);
+    detail::Trace(row->trace);
     ProcessorInfoImp& record = r.Record();
     const bool withDatabase = detail::HasDatabase(r.engine);
     if (withDatabase && (record.supportedConnections & row->connection) == 0) {
@@ -271,7 +271,7 @@ const Steps::OptionEntry kDebugModuleOptions[] = {
     {"-uart",
      [](Reading& r, std::string_view) {
          r.Record().zdmUart = 1;
-         Port::Port_MsgManData::debugStub("ZDM Uart Option\n");
+         detail::Trace("ZDM Uart Option\n");
          return r.Skip();
      },
      Steps::Takes::Nothing},
@@ -367,7 +367,7 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::parse_options(Port::StringBase
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::SerialValue(Reading& r,
                                                                          std::string_view option) {
-    Port::Port_MsgManData::debugStub("ENTER Parse Comm Options\n");
+    detail::Trace("ENTER Parse Comm Options\n");
     std::string_view value;
     const PARSER_RETURN read = r.Next(value);
     if (read != PARSER_OK) return read;
@@ -405,13 +405,13 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::QmtcTarget(Reading&
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::StreamLinkClause(Reading& r) {
-    Port::Port_MsgManData::debugStub("ENTER Parse ZL QLK Options\n");
+    detail::Trace("ENTER Parse ZL QLK Options\n");
     const PARSER_RETURN result =
         ReadClause(
             r, kStreamLinkKeywordIndex, "UNKNOWN Parameter '%s' for  option '-pqlk'", nullptr,
             [&r](const StreamLinkKeyword& k, std::string_view, std::string_view v) { return k.action(r, v); })
             .result;
-    Port::Port_MsgManData::debugStub("EXIT Parse ZL QLK Options\n");
+    detail::Trace("EXIT Parse ZL QLK Options\n");
     return result;
 }
 

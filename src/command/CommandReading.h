@@ -68,9 +68,13 @@ public:
         std::string_view token;
         return Next(token);
     }
-    // get_tokenpair on the cursor (Tokenizer.cpp). `value` is left alone when
-    // the text ends after the keyword.
-    PARSER_RETURN NextPair(std::string_view& name, std::string_view& value);
+    // get_tokenpair on the cursor. `value` is left alone when the text ends
+    // after the keyword.
+    PARSER_RETURN NextPair(std::string_view& name, std::string_view& value) {
+        const PARSER_RETURN result = ReadPair(*this, name, value);
+        if (result == JvdOption_Parser::PARSER_ERROR) RefuseMissingValue(name);
+        return result;
+    }
 
     // The option list now acts on `option`.
     void EnterClause(std::string_view option) { clause_ = option; }
@@ -90,6 +94,9 @@ public:
     void FinishOn(Port::StringBase& text) const;
 
 private:
+    // The refusal of a keyword pair that lacks its value (Tokenizer.cpp).
+    void RefuseMissingValue(std::string_view name);
+
     TokenCursor cursor_;
     ReadStop* stop_;
     std::string_view last_;

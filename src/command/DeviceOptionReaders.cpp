@@ -280,7 +280,7 @@ const char* const kExitDebugDevice = "EXIT Parse DebugDevice\n";
 // Refuses the clause with `message` as the error text.
 Parser::PARSER_RETURN RefuseDebugDevice(EngineImp& engine, const Text& message) {
     detail::SetReaderError(engine, message);
-    Port::Port_MsgManData::debugStub("%s", kExitDebugDevice);
+    detail::Trace(kExitDebugDevice);
     return Parser::PARSER_ERROR;
 }
 
@@ -462,7 +462,7 @@ const Steps::OptionList kCableOnlyOptionIndex(kCableOnlyOptions);
 }  // namespace
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::CableClause(Reading& r) {
-    Port::Port_MsgManData::debugStub("ENTER Parse Cable\n");
+    detail::Trace("ENTER Parse Cable\n");
     CableClauseState clause{r, 1, {}};
     const PARSER_RETURN pair =
         ReadClause(r, kCableKeywordIndex, "UNKNOWN Parameter '%s' for  option '-cable'", "EXIT Parse Cable\n",
@@ -490,7 +490,7 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::CableClause(Reading
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::ConfigDeviceClause(Reading& r) {
-    Port::Port_MsgManData::debugStub("ENTER Parse ConfigDevice\n");
+    detail::Trace("ENTER Parse ConfigDevice\n");
     std::unique_ptr<JtagOption> device(new JtagOption);
     // A clause of nothing but "jtagpin cpujtag" only sets cpuJtag, so that a
     // command the writer produced reads back to the same chain.
@@ -512,7 +512,7 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::ConfigDeviceClause(
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::DebugDeviceClause(Reading& r) {
-    Port::Port_MsgManData::debugStub("ENTER Parse DebugDevice\n");
+    detail::Trace("ENTER Parse DebugDevice\n");
     return ReadClause(r, kDebugKeywordIndex, "UNKNOWN Parameter '%s' for  option '-debugDevice'",
                       kExitDebugDevice,
                       [&r](const DebugKeyword& k, std::string_view name, std::string_view v) {

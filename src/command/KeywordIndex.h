@@ -27,10 +27,12 @@ inline bool SameWord(std::string_view a, std::string_view b) {
 }
 
 // An index over a table whose entries have a `keyword` (std::string_view) of
-// at most 24 bytes. It keeps each keyword folded to lower case in 8-byte
-// chunks; a word is folded and compared a chunk at a time, and its first chunk
-// and length pick the slot to probe. The table stays the one place where the
-// keywords live; the index only points into it.
+// at most 24 bytes. It keeps each keyword in lower case in 8-byte chunks, with
+// the case bit of each of its letters: a word matches a chunk when, with those
+// bits set, it equals it, so that only letters are compared without regard to
+// case. The first chunk with the case bit of every byte set, and the length,
+// pick the slot to probe. The table stays the one place where the keywords
+// live; the index only points into it.
 template <typename Entry>
 class KeywordIndex {
 public:
@@ -48,7 +50,10 @@ public:
             if (keyword.empty() || keyword.size() > kMaxLength) std::abort();
             Folded& folded = folded_[i];
             folded.length = static_cast<std::uint8_t>(keyword.size());
-            for (std::size_t c = 0; c < kChunks; ++c) folded.chunks[c] = FoldedChunk(keyword, c);
+            for (std::size_t c = 0; c < kChunks; ++c) {
+                folded.chunks[c] = LowerCaseBytes(ChunkOf(keyword, c));
+                folded.letters[c] = LetterCaseBits(folded.chunks[c]);
+            }
             std::size_t slot = SlotOf(folded.chunks[0], keyword.size());
             while (slots_[slot] != 0) slot = (slot + 1) % kSlots;
             slots_[slot] = static_cast<std::uint8_t>(i + 1);
@@ -59,11 +64,12 @@ public:
     const Entry* Find(std::string_view word) const {
         const std::size_t n = word.size();
         if (n == 0 || n > kMaxLength) return nullptr;
-        const std::uint64_t first = FoldedChunk(word, 0);
+        const std::uint64_t first = ChunkOf(word, 0);
         for (std::size_t slot = SlotOf(first, n); slots_[slot] != 0; slot = (slot + 1) % kSlots) {
             const std::size_t index = slots_[slot] - 1u;
             const Folded& folded = folded_[index];
-            if (folded.length == n && folded.chunks[0] == first && RestMatches(word, folded)) {
+            if (folded.length == n && (first | folded.letters[0]) == folded.chunks[0] &&
+                RestMatches(word, folded)) {
                 return &entries_[index];
             }
         }
@@ -80,27 +86,42 @@ private:
     static constexpr std::size_t kChunks = 3;
     static constexpr std::size_t kMaxLength = 8 * kChunks;
 
+    static constexpr std::uint64_t kCaseBits = 0x2020202020202020ull;
+
     struct Folded {
         std::uint8_t length = 0;
-        std::uint64_t chunks[kChunks] = {};
+        std::uint64_t chunks[kChunks] = {};   // the keyword in lower case
+        std::uint64_t letters[kChunks] = {};  // the case bit of each of its letters
     };
 
-    // Chunk `c` of `word`, folded to lower case; 0 past its end.
-    static std::uint64_t FoldedChunk(std::string_view word, std::size_t c) {
+    // Chunk `c` of `word` as it stands; 0 past its end.
+    static std::uint64_t ChunkOf(std::string_view word, std::size_t c) {
         const std::size_t offset = 8 * c;
         if (offset >= word.size()) return 0;
-        return LowerCaseBytes(LoadBytes(word.data() + offset, word.size() - offset));
+        return LoadBytes(word.data() + offset, word.size() - offset);
+    }
+
+    // 0x20 in each byte of a lower-case chunk that is a letter.
+    static std::uint64_t LetterCaseBits(std::uint64_t lowerCase) {
+        std::uint64_t bits = 0;
+        for (unsigned byte = 0; byte < 8; ++byte) {
+            const auto c = static_cast<unsigned char>(lowerCase >> (8 * byte));
+            if (c >= 'a' && c <= 'z') bits |= std::uint64_t{0x20} << (8 * byte);
+        }
+        return bits;
     }
 
     static bool RestMatches(std::string_view word, const Folded& folded) {
         for (std::size_t c = 1; 8 * c < word.size(); ++c) {
-            if (FoldedChunk(word, c) != folded.chunks[c]) return false;
+            if ((ChunkOf(word, c) | folded.letters[c]) != folded.chunks[c]) return false;
         }
         return true;
     }
 
+    // A word and the keywords it matches differ only in case bits: with all
+    // of them set, they fall into the same slot.
     static std::size_t SlotOf(std::uint64_t firstChunk, std::size_t length) {
-        return static_cast<std::size_t>(((firstChunk ^ length) * 0x9E3779B97F4A7C15ull) >> 58);
+        return static_cast<std::size_t>((((firstChunk | kCaseBits) ^ length) * 0x9E3779B97F4A7C15ull) >> 58);
     }
 
     const Entry* entries_;

@@ -48,6 +48,11 @@ inline Port::Port_MsgManData ReaderMessages(unsigned line) {
                                                "$Revision: 1.1.2.6 $");
 }
 
+// A trace of the reader: no call at all while no trace handler is set.
+inline void Trace(const char* text) {
+    if (Port::Port_MsgManData::Tracing()) Port::Port_MsgManData::debugStub("%s", text);
+}
+
 // The value conversions of the clause keywords.
 unsigned IntegerValue(std::string_view value);
 unsigned AddressValue(std::string_view value);
@@ -129,7 +134,7 @@ struct RYKDBG_LOCAL JvdOption_Parser::ReadSteps {
                                        Text::doFormat(unknownFormat, detail::TextOf(name).GetString()));
                 r.Refuse(ReadStop::UNKNOWN_KEYWORD, name,
                          detail::StopWords().Accepted(detail::JoinKeywords(keywords)));
-                if (exitTrace != nullptr) Port::Port_MsgManData::debugStub("%s", exitTrace);
+                if (exitTrace != nullptr) detail::Trace(exitTrace);
                 return {PARSER_ERROR, true};
             }
             if (act(*keyword, name, value) == PARSER_ERROR) return {PARSER_ERROR, true};

@@ -137,7 +137,7 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::VirtualPlatform(Rea
                  StopWords().Keyword(commandWord).Accepted(VIRTUAL_PLATFORM_TARGET));
         return PARSER_ERROR;
     }
-    Port::Port_MsgManData::debugStub("VP ZL Options\n");
+    detail::Trace("VP ZL Options\n");
     ProcessorInfoImp& record = r.Record();
     if (detail::HasDatabase(r.engine)) {
         if ((record.supportedConnections & Engine::CONN_VP) == 0) {
@@ -155,12 +155,12 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::VirtualPlatform(Rea
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::PpcSimulatorList(Reading& r) {
-    Port::Port_MsgManData::debugStub("ENTER Parse PowerPC Sim Options\n");
+    detail::Trace("ENTER Parse PowerPC Sim Options\n");
     return RunOptionList(r, kPpcSimulatorOptionIndex, "UNKNOWN  PowerPC Sim Option '%s'", PARSER_OK);
 }
 
 JvdOption_Parser::PARSER_RETURN JvdOption_Parser::ReadSteps::ModelsimList(Reading& r) {
-    Port::Port_MsgManData::debugStub("ENTER Parse Modelsim Options\n");
+    detail::Trace("ENTER Parse Modelsim Options\n");
     r.Record().useModelsim = 1;
     return RunOptionList(r, kModelsimOptionIndex, "UNKNOWN  ModelSim Option '%s'", PARSER_END);
 }

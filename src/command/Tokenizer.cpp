@@ -11,18 +11,20 @@ namespace {
 using Parser = JvdOption_Parser;
 using Reading = detail::CommandReading;
 
-// Reads a keyword and its value from `reader` (anything with Next): the
-// keyword pair of get_tokenpair. A keyword without a value is reported
-// through the message manager.
-template <typename Reader>
-Parser::PARSER_RETURN ReadPair(Reader& reader, std::string_view& name, std::string_view& value) {
-    const Parser::PARSER_RETURN keyword = reader.Next(name);
-    if (keyword != Parser::PARSER_OK) return keyword;
-    if (reader.Next(value) == Parser::PARSER_OK) return Parser::PARSER_OK;
-    detail::ReaderMessages(__LINE__).issueError("Parameter '%s' needs a value.\n",
-                                                detail::TextOf(name).GetString());
-    return Parser::PARSER_ERROR;
+}  // namespace
+
+namespace detail {
+
+// The message manager's report of a keyword pair that lacks its value. The
+// message names the line it is issued from: keep this call on the line where
+// it has always been.
+void ReportMissingValue(std::string_view name) {
+    ReaderMessages(__LINE__).issueError("Parameter '%s' needs a value.\n", TextOf(name).GetString());
 }
+
+}  // namespace detail
+
+namespace {
 
 void DropRead(Port::StringBase& text, const detail::TokenCursor& cursor) {
     // Dropping the prefix only moves the start of the text, so a whole line
@@ -49,7 +51,7 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::get_tokenpair(Port::StringBase
     detail::TokenCursor cursor(text.GetView());
     std::string_view nameView;
     std::string_view valueView;
-    const PARSER_RETURN result = ReadPair(cursor, nameView, valueView);
+    const PARSER_RETURN result = detail::ReadPair(cursor, nameView, valueView);
     // The views point into `text`: copy them out before it changes.
     if (nameView.data() != nullptr) name.Assign(nameView);
     if (valueView.data() != nullptr) value.Assign(valueView);
@@ -65,14 +67,10 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::get_tokenpair(Port::StringBase
 
 namespace detail {
 
-CommandReading::PARSER_RETURN CommandReading::NextPair(std::string_view& name, std::string_view& value) {
-    const PARSER_RETURN result = ReadPair(*this, name, value);
-    if (result == Parser::PARSER_ERROR) {
-        // The text ended after the keyword, or an option stands in place of its value.
-        const bool optionRead = last_.data() != name.data();
-        Refuse(ReadStop::MISSING_VALUE, optionRead ? last_ : End(), StopWords().Keyword(name));
-    }
-    return result;
+void CommandReading::RefuseMissingValue(std::string_view name) {
+    // The text ended after the keyword, or an option stands in place of its value.
+    const bool optionRead = last_.data() != name.data();
+    Refuse(ReadStop::MISSING_VALUE, optionRead ? last_ : End(), StopWords().Keyword(name));
 }
 
 }  // namespace detail

@@ -77,6 +77,8 @@ void Port_MsgManData::debugStub(const char* format, ...) {
     va_end(args);
 }
 
+bool Port_MsgManData::Tracing() { return static_cast<bool>(TraceHandlerSlot()); }
+
 void Port_MsgManData::SetErrorHandler(ErrorHandler handler) {
     ErrorHandlerSlot() = handler ? std::move(handler) : ErrorHandler(WriteErrorLine);
 }

@@ -11,8 +11,8 @@ namespace Port {
 // one line on standard error); traces to the trace handler (dropped by default).
 class PORT_API Port_MsgManData {
 public:
-    using ErrorHandler = std::function<void(const char* product, const char* sourceFile,
-                                            unsigned line, const char* revision, const char* text)>;
+    using ErrorHandler = std::function<void(const char* product, const char* sourceFile, unsigned line,
+                                            const char* revision, const char* text)>;
     using TraceHandler = std::function<void(const char* text)>;
 
     // The manager for one origin of messages.
@@ -32,6 +32,9 @@ public:
         __attribute__((format(printf, 1, 2)))
 #endif
         ;
+
+    // Whether a trace handler is set: a caller may skip its traces while none is.
+    static bool Tracing();
 
     // An empty function restores the default.
     static void SetErrorHandler(ErrorHandler handler);
