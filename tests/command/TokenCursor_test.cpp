@@ -1,7 +1,9 @@
 #include <command/TokenCursor.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +77,31 @@ TEST(TokenCursorTest, AgreesWithAByteAtATimeSplit) {
             text += alphabet[(state >> 16) % (sizeof alphabet - 1)];
         }
         ASSERT_EQ(CursorTokens(text), ReferenceTokens(text)) << '"' << text << '"';
+    }
+}
+
+// Every stretch of a longer text, read as a text of its own: tokens and
+// separator runs across 16-byte windows, and bytes just outside the stretch
+// that would continue a token or a run. The stretch is copied into a buffer of
+// its own size, so that a read past either end is caught under ASan.
+TEST(TokenCursorTest, EveryStretchOfALongTextReadsAsItsOwnText) {
+    std::string text = std::string(17, ' ') + "a" + std::string(33, '\t') + std::string(16, 'b') + " " +
+                       std::string(15, 'c') + "\t" + std::string(17, 'd') + " -" + std::string(32, 'e') +
+                       "  x -5 " + std::string(31, ' ') + "yz";
+    std::uint32_t state = 777;
+    const char alphabet[] = {' ', '\t', 'a', '-', '7'};
+    for (int i = 0; i < 60; ++i) {
+        state = state * 1103515245u + 12345u;
+        text += alphabet[(state >> 16) % sizeof alphabet];
+    }
+    for (std::size_t from = 0; from < text.size(); ++from) {
+        for (std::size_t to = from; to <= text.size(); ++to) {
+            const std::string_view stretch = std::string_view(text).substr(from, to - from);
+            const std::unique_ptr<char[]> own(new char[stretch.size()]);
+            std::copy(stretch.begin(), stretch.end(), own.get());
+            const std::string_view copied(own.get(), stretch.size());
+            ASSERT_EQ(CursorTokens(copied), ReferenceTokens(copied)) << from << ".." << to;
+        }
     }
 }
 
