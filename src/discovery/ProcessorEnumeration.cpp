@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "discovery/DesignCore.h"
@@ -55,9 +56,10 @@ StringBase Text(std::string_view text) {
 // Counts are kept wide; cpuNr is the 8-bit form of the number.
 signed char CpuNumber(int number) { return static_cast<signed char>(number); }
 
-void AppendRecord(EngineImp& store, std::unique_ptr<ProcessorInfoImp> record) {
+// Appends the record and gives its name.
+std::string_view AppendRecord(EngineImp& store, std::unique_ptr<ProcessorInfoImp> record) {
     store.processors.push_back(record.get());
-    record.release();
+    return record.release()->name.GetView();
 }
 
 unsigned StubBits(EngineImp& store, const StringBase& processor) {
@@ -86,30 +88,32 @@ int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<St
 
     int softCount = 0;
     int ppcCount = 0;
-    // A processor on two debug modules or controllers is listed once, by the first.
-    std::unordered_set<std::string> listed;
+    // A processor on two debug modules or controllers is listed once, by the
+    // first. The names are those of the records made here, which outlive the walk.
+    std::unordered_set<std::string_view> listed;
     hw.VisitInstances([&](std::string_view, std::string_view ipType,
                           const std::vector<std::string_view>& connected) {
         switch (RoleOfIpType(ipType)) {
             case IpRole::DebugModule:
                 for (const std::string_view processor : connected) {
-                    const StringBase name = Text(processor);
-                    if (!listed.insert(std::string(processor)).second) continue;  // on a second debug module
+                    if (listed.count(processor) != 0) continue;  // on a second debug module
+                    StringBase name = Text(processor);
                     const unsigned stub = StubBits(store, name);
-                    AppendRecord(store, std::make_unique<ProcessorInfoImp>(name, ProcessorInfo::PROC_ZORLIN,
-                                                                           CONN_SIM | CONN_HW | stub,
-                                                                           CpuNumber(softCount + 1)));
+                    listed.insert(AppendRecord(
+                        store, std::make_unique<ProcessorInfoImp>(std::move(name), ProcessorInfo::PROC_ZORLIN,
+                                                                  CONN_SIM | CONN_HW | stub,
+                                                                  CpuNumber(softCount + 1))));
                     ++softCount;
                 }
                 break;
             case IpRole::PpcJtagController:
                 for (const std::string_view processor : connected) {
-                    const StringBase name = Text(processor);
-                    if (!listed.insert(std::string(processor)).second) continue;  // on a second controller
+                    if (listed.count(processor) != 0) continue;  // on a second controller
+                    StringBase name = Text(processor);
                     const ProcessorInfo::ProcessorType type = detail::DesignPowerPcCore(hw, name);
-                    AppendRecord(store, std::make_unique<ProcessorInfoImp>(name, ProcessorInfo::ARCH_PPC,
-                                                                           type, CONN_SIM | CONN_HW,
-                                                                           CpuNumber(ppcCount + 1)));
+                    listed.insert(AppendRecord(store, std::make_unique<ProcessorInfoImp>(
+                                                          std::move(name), ProcessorInfo::ARCH_PPC, type,
+                                                          CONN_SIM | CONN_HW, CpuNumber(ppcCount + 1))));
                     ++ppcCount;
                 }
                 break;

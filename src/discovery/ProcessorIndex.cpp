@@ -38,7 +38,9 @@ void ProcessorIndex::Follow(const std::vector<ProcessorInfoImp*>& processors) {
         firstByName_.clear();
         indexed_ = 0;
     }
-    if (indexed_ < processors.size()) firstByName_.reserve(processors.size());
+    // Sized once for a whole list; records appended later grow the map
+    // geometrically (sizing it to each new length rehashes it again and again).
+    if (indexed_ == 0) firstByName_.reserve(processors.size());
     for (; indexed_ < processors.size(); ++indexed_) {
         const ProcessorInfoImp* record = processors[indexed_];
         if (record == nullptr) continue;
