@@ -165,6 +165,11 @@ public:
     int GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<Port::StringBase>& names);
     EngineImp* GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db);
     int GetProcessorNr(Port::StringBase name);
+    // Appends to `names` the other debuggable processors connected to a debug
+    // module that the current processor is connected to, in the list's order,
+    // each once (none for a processor on no debug module). 1 when no
+    // processor is selected or no database is attached, `names` unchanged.
+    int GetProcessorsOnSameDebugModule(std::vector<Port::StringBase>& names);
     int SetProcessor(Port::StringBase name, ProcessorInfo& info);
     int ParseProcessorInfo(Port::StringBase name, ProcessorInfo& info, Port::StringBase command);
     int GetFPUType();

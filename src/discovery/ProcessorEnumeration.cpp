@@ -6,6 +6,7 @@
 #include <RykHwDb/HwDb.h>
 #include <RykHwDb/LetterCase.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -157,6 +158,31 @@ int Engine::GetProcessorNr(StringBase name) {
         return -1;
     }
     return record->cpuNr;
+}
+
+int Engine::GetProcessorsOnSameDebugModule(std::vector<StringBase>& names) {
+    EngineImp& store = *imp;
+    if (store.current == nullptr || !store.hwDb) return 1;
+    const std::string_view current = store.current->name.GetView();
+    std::vector<std::string_view> sharing;  // on a debug module with the current one
+    store.hwDb->VisitInstances(
+        [&](std::string_view, std::string_view ipType, const std::vector<std::string_view>& connected) {
+            if (RoleOfIpType(ipType) != IpRole::DebugModule) return;
+            const auto onIt = [current](std::string_view processor) {
+                return RykHwDb::EqualIgnoringCase(processor, current);
+            };
+            if (std::none_of(connected.begin(), connected.end(), onIt)) return;
+            for (const std::string_view processor : connected)
+                if (!onIt(processor)) sharing.push_back(processor);
+        });
+    std::unordered_set<const ProcessorInfoImp*> found;
+    for (const std::string_view processor : sharing) {
+        const ProcessorInfoImp* record = store.FindProcessor(Text(processor));
+        if (record != nullptr && record != store.current) found.insert(record);
+    }
+    for (const ProcessorInfoImp* record : store.processors)
+        if (found.erase(record) == 1) names.push_back(record->name);
+    return 0;
 }
 
 int EngineImp::IsStubSerialConnect(StringBase processorName) {

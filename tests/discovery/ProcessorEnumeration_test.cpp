@@ -334,3 +334,49 @@ TEST(ProcessorEnumeration, LookupsFollowTheList) {
 }
 
 }  // namespace
+
+TEST(ProcessorEnumeration, NamesTheOtherProcessorsOnTheCurrentOnesDebugModules) {
+    auto db = boost::make_shared<MemoryHwDb>();
+    for (const char* name : {"a", "b", "c", "d", "e", "alone", "ppc_a", "ppc_b"})
+        db->SetProcessorKind(name, name[0] == 'p' ? "ppc405" : "zorlin");
+    db->AddInstance("dbg0", "opb_zdm").AddConnectedProcessor("dbg0", "a").AddConnectedProcessor("dbg0", "b");
+    // c is listed before b's second debug module names it; e shares none with a.
+    db->AddInstance("dbg1", "zdm")
+        .AddConnectedProcessor("dbg1", "c")
+        .AddConnectedProcessor("dbg1", "B")
+        .AddConnectedProcessor("dbg1", "a");
+    db->AddInstance("dbg2", "opb_zdm").AddConnectedProcessor("dbg2", "d").AddConnectedProcessor("dbg2", "e");
+    db->AddInstance("j0", "ppcjtag_link")
+        .AddConnectedProcessor("j0", "ppc_a")
+        .AddConnectedProcessor("j0", "ppc_b");
+    db->AddInstance("alone", "zorlin");
+
+    Engine engine;
+    std::vector<StringBase> none{"kept"};
+    EXPECT_EQ(engine.GetProcessorsOnSameDebugModule(none), 1) << "no database";
+    std::vector<StringBase> listed;
+    ASSERT_EQ(engine.GetProcessorList(db, listed), 0);
+    EXPECT_EQ(engine.GetProcessorsOnSameDebugModule(none), 1) << "no processor selected";
+    EXPECT_EQ(Texts(none), (std::vector<std::string>{"kept"}));
+
+    TempWorkDir dir;
+    struct Case {
+        const char* selected;
+        std::vector<std::string> others;
+    };
+    const Case cases[] = {
+        {"a", {"b", "c"}},                               // both modules, each once, in the list's order
+        {"B", {"a", "c"}},                               // any letter case selects
+        {"c", {"a", "b"}}, {"d", {"e"}}, {"alone", {}},  // on no debug module
+        {"ppc_a", {}},                                   // a JTAG controller is no debug module
+    };
+    for (const Case& c : cases) {
+        ProcessorInfo info;
+        engine.SetProcessor(c.selected, info);
+        std::vector<StringBase> names{"first"};
+        EXPECT_EQ(engine.GetProcessorsOnSameDebugModule(names), 0) << c.selected;
+        std::vector<std::string> expected{"first"};
+        expected.insert(expected.end(), c.others.begin(), c.others.end());
+        EXPECT_EQ(Texts(names), expected) << c.selected;
+    }
+}

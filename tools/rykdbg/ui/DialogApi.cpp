@@ -9,6 +9,7 @@
 
 #include "Documents.h"
 #include "Printable.h"
+#include "Settings.h"
 #include "Words.h"
 #include "ui/ChainDetectRequest.h"
 #include "ui/RequestBody.h"
@@ -69,6 +70,34 @@ void CollectShown(const json& value, json& shown) {
     }
 }
 
+// The settings that make up the cable and the chain, in the order they are
+// copied (the cable type first: it sets its own defaults), and what a setting
+// that is not set is copied as; one without that is left as the other has it.
+struct CopiedSetting {
+    const char* key;
+    json whenNotSet;
+};
+
+const CopiedSetting kCableAndChain[] = {
+    {"cableType", json()}, {"cableFrequency", json()},     {"cablePort", json()},
+    {"cableEsn", ""},      {"pluginCableOptions", json()}, {"bscanPort", json()},
+    {"cpuJtag", false},    {"jtagChain", json::array()},   {"debugDevice", json()},
+};
+
+// The changes that give another processor the cable and chain of `settings`.
+json CableAndChainChanges(const json& settings) {
+    json changes = json::array();
+    for (const CopiedSetting& copied : kCableAndChain) {
+        const json& setting = settings.at(copied.key);
+        const std::string state = setting.value("state", "");
+        if (state == StateWord(RykDebugDialog::Engine::RET_OK))
+            changes.push_back({{"key", copied.key}, {"value", setting["value"]}});
+        else if (state == StateWord(RykDebugDialog::Engine::RET_NOT_SET) && !copied.whenNotSet.is_null())
+            changes.push_back({{"key", copied.key}, {"value", copied.whenNotSet}});
+    }
+    return changes;
+}
+
 }  // namespace
 
 Reply ToolRefusal(int status, const std::string& text) {
@@ -117,7 +146,8 @@ Reply DialogApi::Post(const std::string& name, const json& body, const std::stri
                                       {"parse", &DialogApi::Parse},
                                       {"save", &DialogApi::Save},
                                       {"revert", &DialogApi::Revert},
-                                      {"chain-detect", &DialogApi::DetectChain}};
+                                      {"chain-detect", &DialogApi::DetectChain},
+                                      {"copy-cable-and-chain", &DialogApi::CopyCableAndChain}};
     return Dispatch(handlers, name, body, page);
 }
 
@@ -215,6 +245,9 @@ void DialogApi::SelectProcessor(DialogPage& page, std::string name) {
     selection.savedSettings = SavedSettingsJson(page.design.engine, *page.chains);
     const std::string note = page.design.FallBackToASupportedConnection();
     if (!note.empty()) selection.notes.push_back(note);
+    std::vector<Port::StringBase> others;
+    page.design.engine.GetProcessorsOnSameDebugModule(others);
+    for (const Port::StringBase& other : others) selection.sameDebugModule.push_back(Str(other));
 }
 
 std::optional<Reply> DialogApi::NotSelected(const DialogPage& page, const json& body) const {
@@ -374,6 +407,57 @@ Reply DialogApi::DetectChain(DialogPage&, const json& body) {
     int status = 200;
     json reply = ChainDetectReply(body, status);
     return {status, reply};
+}
+
+// Gives each other processor on the selected one's debug module the cable and
+// chain on the page, through the setters, and saves it as Save does; a
+// processor whose setters refuse a setting is not saved. The page's own
+// processor and edits stay as they are.
+Reply DialogApi::CopyCableAndChain(DialogPage& page, const json& body) {
+    if (auto refusal = NotSelected(page, body)) return *refusal;
+    const json force = body.value("force", json(false));
+    if (!force.is_boolean()) return ToolRefusal(400, "expected \"force\": true or false, not " + Echo(force));
+    const json source = SavedSettingsJson(page.design.engine, *page.chains);
+    const json changes = CableAndChainChanges(source);
+    if (!copyPage_) {
+        copyPage_ = std::make_unique<DialogPage>();
+        copyPage_->design.OpenOn(first_.design);
+    }
+    DialogPage& other = *copyPage_;
+    json copies = json::array();
+    for (const std::string& name : page.selection.sameDebugModule) {
+        SelectProcessor(other, name);
+        json refused = json::array();
+        for (const json& change : changes) {
+            auto records = std::make_unique<ChainRecords>();
+            const bool chain = change["key"] == "jtagChain";
+            const ChangeResult result = ApplyChange(other.design.engine, chain ? *records : *other.chains,
+                                                    change["key"], change["value"]);
+            if (chain && result.error.is_null()) other.chains = std::move(records);
+            if (!result.error.is_null()) refused.push_back(ChangeResultJson(result));
+        }
+        // A setting taken but not held as the page holds it (one that does
+        // not apply to the other's connection) is not copied either.
+        const json held = SavedSettingsJson(other.design.engine, *other.chains);
+        std::string differs;
+        for (const CopiedSetting& copied : kCableAndChain)
+            if (held.at(copied.key) != source.at(copied.key))
+                differs += (differs.empty() ? "" : ", ") + std::string(copied.key);
+        json copy = {{"processor", name}};
+        if (!refused.empty() || !differs.empty()) {
+            const std::string why = refused.empty()
+                                        ? "it does not hold the " + differs + " as this processor does"
+                                        : "it does not take the cable and chain";
+            copy["save"] = {{"saved", false},
+                            {"optionFile", OptionFileName(name)},
+                            {"error", ToolErrorJson(why + "; not saved")}};
+            copy["refused"] = std::move(refused);
+        } else {
+            copy["save"] = Save(other, {{"processor", name}, {"force", force}}).body["save"];
+        }
+        copies.push_back(std::move(copy));
+    }
+    return StateReply(page, {{"copies", copies}});
 }
 
 Reply DialogApi::Revert(DialogPage& page, const json& body) {

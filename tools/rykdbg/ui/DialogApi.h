@@ -77,6 +77,7 @@ private:
     Reply Save(DialogPage& page, const nlohmann::json& body);
     Reply Revert(DialogPage& page, const nlohmann::json& body);
     Reply DetectChain(DialogPage&, const nlohmann::json& body);
+    Reply CopyCableAndChain(DialogPage& page, const nlohmann::json& body);
 
     // Selects a listed processor, reading its option file.
     void SelectProcessor(DialogPage& page, std::string name);
@@ -91,6 +92,7 @@ private:
     DialogPage first_;                   // of requests without a page
     std::unordered_map<std::string, std::unique_ptr<DialogPage>> pages_;
     std::uint64_t uses_ = 0;
+    std::unique_ptr<DialogPage> copyPage_;        // where the cable and chain are copied to others
     std::unique_ptr<DesignEngine> statusEngine_;  // reads the saved files for the processor list
     std::unordered_set<std::string> debuggable_;
     nlohmann::json designDocument_;

@@ -238,7 +238,8 @@ json StateJson(Engine& engine, const RykHwDb::HwDb& design, ChainRecords& chains
                   {"controls", controls},
                   {"choices", Choices(engine, record, cables)},
                   {"fieldWarnings", FieldWarnings(engine)},
-                  {"notes", selection.notes}};
+                  {"notes", selection.notes},
+                  {"sameDebugModule", selection.sameDebugModule}};
     state["unsaved"] = state["settings"] != selection.savedSettings;
     CommandJson(engine, state);
     state["problems"] = ProblemsJson(engine);

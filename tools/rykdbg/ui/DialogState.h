@@ -21,6 +21,8 @@ struct Selection {
     bool optionFileUnread = false;     // it is there, but its settings are not in the engine
     std::vector<std::string> notes;    // what the selection changed on its own
     std::optional<RefusedMapBase> refusedMapBase;
+    // The other debuggable processors on its debug module, as the library names them.
+    std::vector<std::string> sameDebugModule;
     // The settings as the option file left them, or as last saved: what the
     // page's edits are compared with.
     nlohmann::json savedSettings;
@@ -31,8 +33,9 @@ struct Selection {
 // getters' RET_NOT_APPLICABLE), the choices each control offers, the connect
 // command with what reading it back gives, or the writer's refusal, and for a
 // PowerPC the address map. Every problem the library's configuration check
-// finds ("problems"), each with the control it concerns, and whether the
-// settings differ from those saved ("unsaved"). `cables` is the catalogue.
+// finds ("problems"), each with the control it concerns, whether the
+// settings differ from those saved ("unsaved"), and the other processors on
+// its debug module ("sameDebugModule"). `cables` is the catalogue.
 nlohmann::json StateJson(RykDebugDialog::Engine& engine, const RykHwDb::HwDb& design, ChainRecords& chains,
                          const Selection& selection, const nlohmann::json& cables);
 
