@@ -684,6 +684,46 @@ class HostileNames(DialogTest, DesignFile):
         self.assertEqual(self.find("cableEsn").get_attribute("value"), "ab\\u{202e}cd")
 
 
+SHARED_DEBUG_MODULE_DESIGN = {"instances": [
+    {"name": "zl_a", "type": "zorlin", "processor": "zorlin"},
+    {"name": "zl_b", "type": "zorlin", "processor": "zorlin"},
+    {"name": "zl_solo", "type": "zorlin", "processor": "zorlin"},
+    {"name": "dbg_0", "type": "zdm", "connectedProcessors": ["zl_a", "zl_b"]},
+]}
+
+
+class CopyToTheDebugModule(DialogTest, DesignFile):
+    def design_path(self):
+        return self.write_design(SHARED_DEBUG_MODULE_DESIGN, "shared_debug_module.json")
+
+    def test_the_cable_and_chain_go_to_the_other_processor_on_the_module_after_a_confirmation(self):
+        self.open_dialog("zl_a")
+        self.wait.until(lambda _: self.find("copy-to-module").is_enabled())
+        self.select_choice("cableType", "tolvan_stationusb")
+        self.wait_for_command("-cable type tolvan_stationusb")
+
+        # Declined, nothing is written; agreed, zl_b gets the cable.
+        self.find("copy-to-module").click()
+        self.browser.switch_to.alert.dismiss()
+        self.assertFalse(os.path.exists(self.server.option_file("zl_b")))
+        self.find("copy-to-module").click()
+        alert = self.browser.switch_to.alert
+        self.assertIn("zl_b", alert.text)
+        alert.accept()
+        self.wait_for_text("status", "zl_b: saved etc/jvd_zl_b.opt")
+        with open(self.server.option_file("zl_b")) as saved:
+            self.assertIn("-cable type tolvan_stationusb", saved.read())
+        self.assertFalse(os.path.exists(self.server.option_file("zl_a")), "the page's own edits stay unsaved")
+        self.assertIn("(unsaved)", self.browser.title)
+        self.assert_accessible("after copying the cable and chain")
+
+        self.find("revert").click()
+        self.wait.until(lambda _: "(unsaved)" not in self.browser.title)
+        self.browser.find_element(By.CSS_SELECTOR, '[data-processor="zl_solo"]').click()
+        self.wait_for_text("processor-title", "zl_solo")
+        self.assertFalse(self.find("copy-to-module").is_enabled(), "zl_solo shares no debug module")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tool", required=True)

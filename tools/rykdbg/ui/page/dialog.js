@@ -769,8 +769,40 @@
     renderProblems();
     renderListMarks();
     for (const id of ["save", "revert", "paste-open"]) $(id).disabled = false;
+    renderCopyToModule();
     $("save-anyway").hidden = true;
     showSaveState();
+  }
+
+  // --- copying the cable and chain to the debug module's other processors ---------
+
+  function renderCopyToModule() {
+    const others = state.sameDebugModule || [];
+    $("copy-to-module").disabled = others.length === 0;
+    $("copy-to-module-hint").textContent = others.length === 0
+      ? "No other processor on this debug module"
+      : `Saves this cable and chain for ${others.map(display).join(", ")}, on the same debug module`;
+  }
+
+  function copyResultText(copy) {
+    if (copy.save.saved) return `${display(copy.processor)}: saved ${copy.save.optionFile}`;
+    return `${display(copy.processor)}: not saved, ${refusalText(copy.save.error)}`;
+  }
+
+  async function copyToModule(force) {
+    const others = (state && state.sameDebugModule) || [];
+    if (others.length === 0) return;
+    const question = force
+      ? `Save this cable and chain for ${others.map(display).join(", ")} even where the check finds problems?`
+      : `Save this cable and chain for ${others.map(display).join(", ")}? Their other settings stay as saved.`;
+    if (!window.confirm(question)) return;
+    const doc = await post("copy-cable-and-chain", { force });
+    if (!doc) return;
+    loadStatuses();
+    const failed = doc.copies.some((copy) => !copy.save.saved);
+    showStatus(`Cable and chain: ${doc.copies.map(copyResultText).join("; ")}.`, failed ? "failed" : "");
+    const forceable = doc.copies.some((copy) => !copy.save.saved && copy.save.forceable);
+    if (forceable && !force) copyToModule(true);
   }
 
   // --- wiring ---------------------------------------------------------------------
@@ -860,12 +892,13 @@
         showStatus("The library refused the pasted command.", "failed");
       }
     };
+    $("copy-to-module").addEventListener("click", () => copyToModule(false));
     $("paste-read").addEventListener("click", readPasted);
     $("paste-text").addEventListener("keydown", (event) => {
       if (event.key === "Enter" && (event.ctrlKey || event.metaKey)) { event.preventDefault(); readPasted(); }
       if (event.key === "Escape") openPaste(false);
     });
-    for (const id of ["save", "revert", "paste-open", "copy-command"]) $(id).disabled = true;
+    for (const id of ["save", "revert", "paste-open", "copy-command", "copy-to-module"]) $(id).disabled = true;
   }
 
   async function start() {
