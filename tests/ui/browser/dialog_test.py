@@ -683,6 +683,18 @@ class HostileNames(DialogTest, DesignFile):
         self.wait.until(lambda _: "\\u{202e}" in self.command())
         self.assertEqual(self.find("cableEsn").get_attribute("value"), "ab\\u{202e}cd")
 
+    def test_the_option_file_named_after_a_reordering_name_is_shown_escaped_before_and_after_a_save(self):
+        self.browser.get(self.server.url)
+        self.wait.until(lambda b: b.find_element(By.CSS_SELECTOR, f'[data-processor="{SPOOFED}"]')).click()
+        escaped = "etc/jvd_zl_\\u{202e}fdp.exe.opt"
+        self.wait_for_text("option-file", escaped)
+        self.assertNotIn("\u202e", self.find("option-file").text)
+        self.find("save").click()
+        self.wait_for_text("status", "Saved " + escaped)
+        self.assertNotIn("\u202e", self.find("status").text)
+        self.find("revert").click()
+        self.wait_for_text("status", f"Read {escaped} again.")
+
 
 SHARED_DEBUG_MODULE_DESIGN = {"instances": [
     {"name": "zl_a", "type": "zorlin", "processor": "zorlin"},

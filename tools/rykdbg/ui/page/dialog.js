@@ -577,7 +577,7 @@
     summary.classList.toggle("conflict", Boolean(refused));
     if (!map.applies) summary.textContent = "The debug address map does not apply to this connection.";
     else if (refused) {
-      const hit = ranges.filter((range) => range.conflict).map((range) => range.name);
+      const hit = ranges.filter((range) => range.conflict).map((range) => display(range.name));
       const faults = [];
       if (hit.length) faults.push(`would overlap ${hit.join(", ")}`);
       if (windows.some((window) => address(window.high) >= SPACE)) faults.push("would run past the end of the 32-bit space");
@@ -592,7 +592,7 @@
       const low = address(range.low);
       const rect = svg("rect", { class: range.conflict ? "conflict" : "range", x: at(low), y: 22,
         width: Math.max(2, at(address(range.high) + 1) - at(low)), height: 22 });
-      rect.append(svg("title", {}, `${range.name} ${range.low}–${range.high}${range.conflict ? " (conflict)" : ""}`));
+      rect.append(svg("title", {}, `${display(range.name)} ${range.low}–${range.high}${range.conflict ? " (conflict)" : ""}`));
       picture.append(rect);
     }
     for (const tick of [0, 0x40000000, 0x80000000, 0xc0000000]) {
@@ -622,11 +622,11 @@
       const x = zoomAt(low);
       const w = Math.max(2, zoomAt(end) - x);
       const rect = svg("rect", { class: range.conflict ? "conflict" : "range", x, y: 98, width: w, height: 14 });
-      rect.append(svg("title", {}, `${range.name} ${range.low}–${range.high}`));
+      rect.append(svg("title", {}, `${display(range.name)} ${range.low}–${range.high}`));
       picture.append(rect);
       if (w <= 40) continue;
       const label = svg("text", { class: range.conflict ? "label-conflict" : "", x: x + 4, y: 124 },
-        range.conflict ? `conflict: ${range.name}` : range.name);
+        range.conflict ? `conflict: ${display(range.name)}` : display(range.name));
       picture.append(label);
       // A label that would run off the picture ends at its range's end instead.
       if (x + 4 + label.getComputedTextLength() > left + width) {
@@ -680,7 +680,7 @@
       box.replaceChildren(...refusal(file.refused));
     } else {
       box.className = "option-file";
-      box.textContent = file.read ? `Settings read from ${file.path}.` : `No saved settings in ${file.path}: the library's defaults.`;
+      box.textContent = file.read ? `Settings read from ${display(file.path)}.` : `No saved settings in ${display(file.path)}: the library's defaults.`;
     }
     for (const note of state.notes || []) box.append(element("span", { class: "note", text: " " + display(note) + "." }));
   }
@@ -744,7 +744,7 @@
       if (!result.taken) continue;
       // What the library noted on a BSDL file it read.
       const notes = (result.bsdlFiles || []).flatMap((file) =>
-        file.warnings.map((warning) => `${file.file}:${warning.line}: ${warning.text}`));
+        file.warnings.map((warning) => `${display(file.file)}:${warning.line}: ${display(warning.text)}`));
       if (notes.length) showProblem(result.key, [notes.join("\n")], true);
     }
   }
@@ -849,7 +849,7 @@
       const doc = await post("save", { force });
       if (!doc) return;
       if (doc.save.saved) {
-        showStatus(`Saved ${doc.save.optionFile}: ${display(doc.save.command)}`, "saved");
+        showStatus(`Saved ${display(doc.save.optionFile)}: ${display(doc.save.command)}`, "saved");
         loadStatuses();
         return;
       }
@@ -866,8 +866,8 @@
       if (!doc) return;
       loadStatuses();
       const file = doc.optionFile;
-      if (file.refused) showStatus(`The library refused the settings in ${file.path}; the processor keeps its defaults.`, "failed");
-      else showStatus(file.read ? `Read ${file.path} again.` : `No saved settings in ${file.path}: the library's defaults.`);
+      if (file.refused) showStatus(`The library refused the settings in ${display(file.path)}; the processor keeps its defaults.`, "failed");
+      else showStatus(file.read ? `Read ${display(file.path)} again.` : `No saved settings in ${display(file.path)}: the library's defaults.`);
     };
     $("revert").addEventListener("click", revert);
     $("reload").addEventListener("click", () => (sessionEnded ? location.reload() : revert()));
