@@ -736,6 +736,11 @@ class CopyToTheDebugModule(DialogTest, DesignFile):
         self.assertFalse(self.find("copy-to-module").is_enabled(), "zl_solo shares no debug module")
 
 
+class HostileNamesOnPhone(HostileNames):
+    """The same names in the wrapped processor list of a phone-wide window."""
+    width, height = 390, 844
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tool", required=True)
