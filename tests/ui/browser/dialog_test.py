@@ -461,6 +461,18 @@ class PhoneWidthPowerPc(DialogTest):
     width, height = 390, 844
     design = os.path.join(SOURCE_DIR, "examples", "designs", "ppc405_ppc440.json")
 
+    def test_a_long_file_status_in_the_list_wraps_within_its_card(self):
+        os.makedirs(os.path.dirname(self.server.option_file("ppc405_0")), exist_ok=True)
+        with open(self.server.option_file("ppc405_0"), "w") as saved:
+            saved.write("connect ppc hw -cable type tolvan_parallel3 port LPT1 frequency 123 -debugdevice cpunr 1\n")
+        self.browser.get(self.server.url)
+        self.wait.until(lambda b: "saved file: problems (" in b.find_element(
+            By.CSS_SELECTOR, '[data-processor="ppc405_0"] .file-status').text)
+        spilled = self.browser.execute_script("""
+            return [...document.querySelectorAll("[data-processor] .file-status, [data-processor] .kind")]
+              .filter((line) => line.scrollWidth > line.clientWidth + 1).map((line) => line.textContent);""")
+        self.assertEqual(spilled, [], "list lines run out of their cards")
+
     def test_the_map_stays_readable_and_the_focus_clear_of_the_command_bar(self):
         self.open_dialog("ppc405_0")
         Select(self.find("cableType")).select_by_value("tolvan_stationusb")
