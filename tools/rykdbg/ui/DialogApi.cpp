@@ -245,9 +245,16 @@ void DialogApi::SelectProcessor(DialogPage& page, std::string name) {
     selection.savedSettings = SavedSettingsJson(page.design.engine, *page.chains);
     const std::string note = page.design.FallBackToASupportedConnection();
     if (!note.empty()) selection.notes.push_back(note);
-    std::vector<Port::StringBase> others;
-    page.design.engine.GetProcessorsOnSameDebugModule(others);
-    for (const Port::StringBase& other : others) selection.sameDebugModule.push_back(Str(other));
+    // The query walks the design; the design stays as it is while the dialog runs.
+    auto known = sameDebugModule_.find(name);
+    if (known == sameDebugModule_.end()) {
+        std::vector<Port::StringBase> others;
+        page.design.engine.GetProcessorsOnSameDebugModule(others);
+        std::vector<std::string> names;
+        for (const Port::StringBase& other : others) names.push_back(Str(other));
+        known = sameDebugModule_.emplace(name, std::move(names)).first;
+    }
+    selection.sameDebugModule = known->second;
 }
 
 std::optional<Reply> DialogApi::NotSelected(const DialogPage& page, const json& body) const {
