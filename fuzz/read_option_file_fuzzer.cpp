@@ -2,13 +2,13 @@
 // of its own.
 
 #include <RykDebugDialog/RykDebugDialog.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "FuzzStore.h"
@@ -26,9 +26,13 @@ const char* const kProcessor = "fuzz_0";
 class WorkDir {
 public:
     WorkDir() : started_(fs::current_path()) {
-        std::string pattern = (fs::temp_directory_path() / "rykdbg-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
+        std::random_device random;
+        for (int attempt = 0; path_.empty(); ++attempt) {
+            if (attempt == 100) std::abort();
+            const fs::path path = fs::temp_directory_path() / ("rykdbg-fuzz-" + std::to_string(random()));
+            if (fs::create_directory(path)) path_ = path;
+        }
+        fs::permissions(path_, fs::perms::owner_all);
         fs::create_directory(path_ / "etc");
     }
     ~WorkDir() {
@@ -59,7 +63,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     SilenceMessages();
     static WorkDir dir;
-    std::FILE* file = std::fopen(dir.OptionFile().c_str(), "wb");
+    std::FILE* file = std::fopen(dir.OptionFile().string().c_str(), "wb");
     if (file == nullptr) std::abort();
     if (size != 0 && std::fwrite(data, 1, size, file) != size) std::abort();
     std::fclose(file);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, if any are missing.
-# Usage: scripts/deps.sh [--fuzz] [--bench] [--ui]
+# Usage: scripts/deps.sh [--fuzz] [--bench] [--ui] [--windows]
 #   Always: the build tools and libraries, and openocd, which the JTAG chain
 #   detection tests run against the chain simulator.
 #   --fuzz adds clang and its fuzzing runtime; --bench adds valgrind, which
@@ -8,7 +8,9 @@
 #   load is measured beside; --ui adds Chromium, ChromeDriver
 #   and Selenium for the dialog's browser tests, and axe-core from npm, which
 #   they check each state of the page with (into RYKDBG_NPM_CACHE, by default
-#   ~/.cache/rykdbg/npm, outside the work tree).
+#   ~/.cache/rykdbg/npm, outside the work tree); --windows adds the mingw-w64
+#   cross compiler, GoogleTest's sources to cross-build and Wine to run the
+#   Windows build's tests.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ make pkg-config libboost-dev libgtest-dev libgmock-dev
@@ -20,6 +22,7 @@ for option in "$@"; do
     --ui) packages+=(chromium chromium-driver python3-selenium)
           command -v npm >/dev/null || packages+=(npm)
           ui=1 ;;
+    --windows) packages+=(g++-mingw-w64-x86-64-posix googletest wine64) ;;
   esac
 done
 

@@ -3,6 +3,8 @@
 #   scripts/test.sh            developer build (warnings as errors) and ctest
 #   scripts/test.sh --all      also the dialog's tests in headless Chromium, the suite under
 #                              AddressSanitizer + UBSan, and the fuzzers
+#   scripts/test.sh --windows  the Windows build (mingw-w64) and its tests under Wine;
+#                              with --all, after the Linux suites
 # With CI=true, --all is the default. JOBS=N bounds the parallel build and test
 # jobs (default: every core). The last line sums up every suite run:
 #   tests: N passed, F failed, K skipped
@@ -10,9 +12,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 all=false
-[[ "${CI:-}" == "true" || "${1:-}" == "--all" ]] && all=true
+windows=false
+[[ "${CI:-}" == "true" ]] && all=true
+for option in "$@"; do
+  case $option in
+    --all) all=true ;;
+    --windows) windows=true ;;
+    *) echo "usage: scripts/test.sh [--all] [--windows]" >&2; exit 2 ;;
+  esac
+done
+linux=true
+$windows && ! $all && linux=false
 
-if $all; then scripts/deps.sh --fuzz --ui; else scripts/deps.sh; fi
+deps=()
+$all && deps+=(--fuzz --ui)
+$windows && deps+=(--windows)
+scripts/deps.sh "${deps[@]}"
 browser=OFF
 $all && browser=ON
 
@@ -51,13 +66,22 @@ run_preset() {
   [[ $rc -eq 0 ]] || { summary_line; exit "$rc"; }
 }
 
-run_preset dev "-DRYKDBG_BROWSER_TESTS=${browser}"
+if $linux; then run_preset dev "-DRYKDBG_BROWSER_TESTS=${browser}"; fi
 if $all; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 run_preset sanitize
   if [[ -x fuzz/run-fuzzers.sh ]] && command -v clang++ >/dev/null; then
     echo "== fuzz" >&2
     fuzz/run-fuzzers.sh
   fi
+fi
+
+if $windows; then
+  # Wine's first start sets its prefix up (slow); one server then serves the run.
+  wine_run=build/windows/wine-run.sh
+  cmake --preset windows >/dev/null
+  "$wine_run" --start
+  trap 'rm -f "$log"; "$wine_run" --stop >/dev/null 2>&1 || true' EXIT
+  run_preset windows
 fi
 
 summary_line

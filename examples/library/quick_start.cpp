@@ -3,9 +3,9 @@
 // BSDL file), prints the connect command and saves it in etc/.
 #include <RykDebugDialog/RykDebugDialog.h>
 #include <RykHwDb/DesignFile.h>
-#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 
 using namespace RykDebugDialog;
 
@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
         return Fail("the command does not read back");
     std::printf("%s\n", check.command.GetString());
 
-    ::mkdir("etc", 0777);  // Generate writes etc/jvd_<processor>.opt but does not create etc/
+    std::error_code ignored;  // Generate writes etc/jvd_<processor>.opt but does not create etc/
+    std::filesystem::create_directory("etc", ignored);
     if (engine.Generate() != 0) {
         Port::StringBase error;
         engine.GetErrorStr(error);

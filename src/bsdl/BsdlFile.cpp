@@ -1,6 +1,4 @@
 #include <RykDebugDialog/Bsdl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "bsdl/BsdlFileOpen.h"
 #include "bsdl/BsdlNotes.h"
 
 namespace RykDebugDialog {
@@ -29,37 +28,25 @@ struct Descriptor {
     }
 };
 
-// The whole content of the regular file at `path`; false with `reason` set
-// when it cannot be read. Opening without blocking and checking the opened
-// file keeps a FIFO from hanging the read and a device from feeding it forever.
 // The text read: the first `size` bytes of `bytes`.
 struct FileText {
     std::unique_ptr<char[]> bytes;  // not cleared before it is read into
     std::size_t size = 0;
 };
 
+// The whole content of the regular file at `path`; false with `reason` set
+// when it cannot be read.
 bool ReadWholeFile(const char* path, FileText& content, std::string& reason) {
-    const Descriptor file{::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    struct stat status;
-    if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    if (S_ISDIR(status.st_mode)) {
-        reason = std::strerror(EISDIR);
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        reason = "not a regular file";
-        return false;
-    }
-    if (static_cast<unsigned long long>(status.st_size) > kMostBytes) {
+    unsigned long long fileSize = 0;
+    const Descriptor file{bsdl::OpenBsdlFile(path, fileSize, reason)};
+    if (file.fd < 0) return false;
+    if (fileSize > kMostBytes) {
         reason = "larger than 64 MiB";
         return false;
     }
     // Read straight into the content, sized for the file as it stands; one
     // byte more shows its end without another round.
-    std::size_t capacity = static_cast<std::size_t>(status.st_size) + 1;
+    std::size_t capacity = static_cast<std::size_t>(fileSize) + 1;
     content.bytes.reset(new char[capacity]);
     for (;;) {
         if (content.size == capacity) {

@@ -6,14 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "OptionFileName.h"
+
 namespace RykDebugDialog {
 namespace detail {
 
 bool OptionFilePath(const Port::StringBase& processorName, OptionFileLocation& location) {
-    const char* name = processorName.GetString();
-    if (std::strpbrk(name, "/\\") != nullptr || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-        return false;
-    }
+    if (!NameFitsFileName(processorName.GetString())) return false;
     // Without a working directory the path would name the system's /etc.
     const Port::StringBase workingDirectory = Port::File::getcwd();
     if (workingDirectory.IsEmpty()) return false;

@@ -18,7 +18,8 @@ struct OptionFileLocation {
 };
 
 // A name that would lead out of that directory (one with '/' or '\\', or "."
-// or "..") gets no location: false, and the file system is not touched.
+// or "..", and on Windows any character it does not allow in a file name) gets
+// no location: false, and the file system is not touched.
 // Without a readable working directory there is no location either.
 bool OptionFilePath(const Port::StringBase& processorName, OptionFileLocation& location);
 

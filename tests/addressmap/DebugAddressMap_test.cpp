@@ -109,8 +109,9 @@ TEST_F(DebugAddressMap, OnlyTheIcacheSetterMovesTheMapBase) {
         engine.UnSetDebugAddressMap();
         ASSERT_EQ((engine.*w.set)(0x20000000), 0);
         unsigned base = 0;
+        // By name: a member's address taken through a DLL import need not match the table's.
         const Engine::ReturnType expected =
-            w.set == &Engine::SetIcacheBaseAddr ? Engine::RET_OK : Engine::RET_NOT_SET;
+            std::string(w.name) == "icache" ? Engine::RET_OK : Engine::RET_NOT_SET;
         EXPECT_EQ(engine.GetDebugAddressMap(base), expected) << w.name;
         if (expected == Engine::RET_OK) {
             EXPECT_EQ(base, 0x20000000u);

@@ -37,7 +37,15 @@ Allocations AllocationsOfReads(const char* command) {
     return counted;
 }
 
-TEST(ReaderAllocationsTest, OnlyWhatTheRecordsKeep) {
+class ReaderAllocationsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!LibraryAllocationsCounted())
+            GTEST_SKIP() << "the library's allocations cannot be counted here (a Windows DLL keeps its own)";
+    }
+};
+
+TEST_F(ReaderAllocationsTest, OnlyWhatTheRecordsKeep) {
     struct Case {
         const char* command;
         Allocations allocations;
@@ -68,7 +76,7 @@ TEST(ReaderAllocationsTest, OnlyWhatTheRecordsKeep) {
     }
 }
 
-TEST(ReaderAllocationsTest, TracesCostNothingWhenNobodyTakesThem) {
+TEST_F(ReaderAllocationsTest, TracesCostNothingWhenNobodyTakesThem) {
     Port::Port_MsgManData::SetTraceHandler({});
     const Allocations counted =
         AllocationsOfReads("connect zl zdm -cable type tolvan_parallel port LPT1 -pqlk port 1 type ms -sim");
@@ -76,7 +84,7 @@ TEST(ReaderAllocationsTest, TracesCostNothingWhenNobodyTakesThem) {
     EXPECT_EQ(counted.again, 0u);
 }
 
-TEST(ReaderAllocationsTest, WriterAllocatesOnlyAsTheOutputGrows) {
+TEST_F(ReaderAllocationsTest, WriterAllocatesOnlyAsTheOutputGrows) {
     ReaderStore s;
     s.record.arch = ProcessorInfo::ARCH_PPC;
     s.record.type = ProcessorInfo::PROC_PPC405;

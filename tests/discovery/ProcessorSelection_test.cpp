@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <memory>
+#include <filesystem>
 #include <string>
 
 #include "MessageCapture.h"
@@ -92,6 +93,8 @@ TEST_F(ProcessorSelection, OptionFileIsReadThenProbed) {
 TEST_F(ProcessorSelection, OptionFileOfTheListedNameWhateverTheCaseTyped) {
     WriteOptionFile("ppc0", "connect ppc hw -debugdevice cpunr 1 dcacheStartAdr 0x70020000\n");
     WriteOptionFile("PPC0", "connect ppc sim\n");
+    if (std::filesystem::equivalent(work.etc() / "jvd_ppc0.opt", work.etc() / "jvd_PPC0.opt"))
+        GTEST_SKIP() << "the file system ignores letter case: jvd_ppc0.opt and jvd_PPC0.opt are one file";
     ProcessorInfo info;
     EXPECT_EQ(engine.SetProcessor("PPC0", info), JvdOption_Parser::PARSER_OK);
     EXPECT_EQ(Current().name, StringBase("ppc0"));

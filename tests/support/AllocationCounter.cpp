@@ -3,6 +3,8 @@
 
 #include "AllocationCounter.h"
 
+#include <Port/StringBase.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -24,6 +26,13 @@ void* CountedAllocate(std::size_t size) {
 }  // namespace
 
 std::size_t AllocationCount() { return allocations.load(std::memory_order_relaxed); }
+
+bool LibraryAllocationsCounted() {
+    const std::size_t before = AllocationCount();
+    // Made by the portability library: too long to sit inside the text itself.
+    const Port::StringBase text("a text made by the library, longer than any it keeps inside itself");
+    return text.GetLength() > 0 && AllocationCount() > before;
+}
 
 void* operator new(std::size_t size) { return CountedAllocate(size); }
 void* operator new[](std::size_t size) { return CountedAllocate(size); }

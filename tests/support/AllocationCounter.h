@@ -7,6 +7,11 @@
 // allocation functions with counting ones.
 std::size_t AllocationCount();
 
+// True when the allocations of the libraries the program loads are counted
+// too. Windows links each DLL to the allocation functions of the runtime it
+// imports, so a program's own do not see them there.
+bool LibraryAllocationsCounted();
+
 // Counts the allocations made while it lives.
 class AllocationsDuring {
 public:

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -11,9 +9,7 @@
 class TempWorkDir {
 public:
     explicit TempWorkDir(bool withEtc = true) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rykdbg-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        path_ = NewDirectory();
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
         if (withEtc) std::filesystem::create_directory(path_ / "etc");
@@ -32,6 +28,20 @@ public:
     std::filesystem::path etc() const { return path_ / "etc"; }
 
 private:
+    // A directory of a name nobody else has taken, only this user's.
+    static std::filesystem::path NewDirectory() {
+        namespace fs = std::filesystem;
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const fs::path path = fs::temp_directory_path() / ("rykdbg-" + std::to_string(random()));
+            if (fs::create_directory(path)) {
+                fs::permissions(path, fs::perms::owner_all);
+                return path;
+            }
+        }
+        throw std::runtime_error("no fresh temporary directory");
+    }
+
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };

@@ -1,0 +1,17 @@
+# Platform twins: a source `Name_win32.cpp` takes the place of `Name.cpp` in a
+# Windows build and is left out of every other.
+function(rykdbg_platform_sources out_var)
+  set(kept "")
+  foreach(source ${ARGN})
+    get_filename_component(stem ${source} NAME_WE)
+    get_filename_component(folder ${source} DIRECTORY)
+    if(stem MATCHES "_win32$")
+      if(WIN32)
+        list(APPEND kept ${source})
+      endif()
+    elseif(NOT (WIN32 AND EXISTS ${folder}/${stem}_win32.cpp))
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  set(${out_var} ${kept} PARENT_SCOPE)
+endfunction()
