@@ -9,6 +9,9 @@ endif()
 set(CMAKE_SHARED_LIBRARY_PREFIX "")
 set(CMAKE_IMPORT_LIBRARY_PREFIX "")
 
+# Windows 10 and later: the oldest the Win32 calls here (and Boost.Asio's) are meant for.
+add_compile_definitions(_WIN32_WINNT=0x0A00 NOMINMAX)
+
 # Programs and DLLs in one folder, as Windows finds a program's DLLs there.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
@@ -30,7 +33,7 @@ install(FILES ${RYKDBG_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Header-only libraries from the host, each through a folder of its own: the
 # host's /usr/include as a whole would put Linux C headers before the cross ones.
 set(host_headers ${PROJECT_BINARY_DIR}/host-headers)
-function(rykdbg_host_headers package target version)
+function(rykdbg_host_headers package targets version)
   set(folder ${host_headers}/${package})
   file(MAKE_DIRECTORY ${folder})
   foreach(entry ${ARGN})
@@ -40,13 +43,15 @@ function(rykdbg_host_headers package target version)
     file(CREATE_LINK /usr/include/${entry} ${folder}/${entry} SYMBOLIC)
   endforeach()
   string(TOLOWER ${package} lower)
-  file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/${lower}-config.cmake
-"if(NOT TARGET ${target})
+  set(config "")
+  foreach(target ${targets})
+    string(APPEND config "if(NOT TARGET ${target})
   add_library(${target} INTERFACE IMPORTED)
   set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${folder})
 endif()
-set(${package}_FOUND TRUE)
 ")
+  endforeach()
+  file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/${lower}-config.cmake "${config}set(${package}_FOUND TRUE)\n")
   write_basic_package_version_file(${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/${lower}-config-version.cmake
     VERSION ${version} COMPATIBILITY AnyNewerVersion)
 endfunction()
@@ -56,7 +61,7 @@ file(STRINGS /usr/include/boost/version.hpp boost_version REGEX "define BOOST_VE
 string(REGEX REPLACE ".* ([0-9]+)$" "\\1" boost_version "${boost_version}")
 math(EXPR boost_major "${boost_version} / 100000")
 math(EXPR boost_minor "${boost_version} / 100 % 1000")
-rykdbg_host_headers(Boost Boost::headers ${boost_major}.${boost_minor} boost)
+rykdbg_host_headers(Boost "Boost::headers;Boost::boost" ${boost_major}.${boost_minor} boost)
 rykdbg_host_headers(nlohmann_json nlohmann_json::nlohmann_json 3.11 nlohmann)
 rykdbg_host_headers(CLI11 CLI11::CLI11 2.1 CLI)
 

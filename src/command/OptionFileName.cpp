@@ -6,7 +6,8 @@ namespace RykDebugDialog {
 namespace detail {
 
 bool NameFitsFileName(const char* name) {
-    return std::strpbrk(name, "/\\") == nullptr && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+    return std::strpbrk(name, "/\\") == nullptr && std::strcmp(name, ".") != 0 &&
+           std::strcmp(name, "..") != 0;
 }
 
 }  // namespace detail

@@ -1,9 +1,9 @@
 #include <RykDebugDialog/RykDebugDialog.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <filesystem>
 #include <string>
 
 #include "MessageCapture.h"

@@ -2,10 +2,9 @@
 
 #include <Port/MsgMan.h>
 #include <RykHwDb/DesignFile.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "DefaultDesign.h"
 
@@ -20,8 +19,10 @@ Session::~Session() { Port::Port_MsgManData::SetErrorHandler({}); }
 
 int Session::EnterDirectory() {
     if (options.directory.empty()) return EXIT_DONE;
-    if (::chdir(options.directory.c_str()) != 0)
-        return out.Usage("-C " + options.directory + ": cannot enter the directory: " + std::strerror(errno));
+    std::error_code failure;
+    std::filesystem::current_path(std::filesystem::u8path(options.directory), failure);
+    if (failure)
+        return out.Usage("-C " + options.directory + ": cannot enter the directory: " + failure.message());
     return EXIT_DONE;
 }
 

@@ -11,6 +11,7 @@
 #include "Arguments.h"
 #include "NearestName.h"
 #include "Output.h"
+#include "ProgramStart.h"
 #include "Session.h"
 #include "commands/Commands.h"
 
@@ -172,7 +173,11 @@ int main(int argc, char** argv) {
     rykdbg::Session session;
     int status = rykdbg::EXIT_REFUSED;
     try {
-        status = Run(session, argc, argv);
+        std::vector<std::string> arguments = rykdbg::StartProgram(argc, argv);
+        std::vector<char*> pointers;
+        for (std::string& argument : arguments) pointers.push_back(argument.data());
+        pointers.push_back(nullptr);
+        status = Run(session, static_cast<int>(arguments.size()), pointers.data());
     } catch (const std::exception& fault) {
         // Whatever the fault, a --json run still writes its one document.
         status = session.out.Finish(session.out.Reject(std::string("internal error: ") + fault.what()));

@@ -1,6 +1,4 @@
 #include <RykHwDb/DesignFile.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "DesignFileSystem.h"
 #include "DesignReader.h"
 
 namespace RykHwDb {
@@ -192,20 +191,13 @@ DesignLoadResult NeverThrowing(const std::string& sourceName, Loading loading) {
     }
 }
 
-const char* FileKind(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "not a regular file";
-}
-
 DesignLoadResult LoadOpenFile(const std::string& path, int fd) {
     const std::string cannotOpen = path + ": cannot open the design file: ";
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return Refuse(cannotOpen + std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) return Refuse(cannotOpen + "it is " + FileKind(info.st_mode));
-    if (static_cast<std::uint64_t>(info.st_size) > kDesignFileByteLimit) return Refuse(TooLarge(path));
+    const char* kind = nullptr;
+    std::uint64_t size = 0;
+    if (!detail::DescribeDesignFile(fd, kind, size)) return Refuse(cannotOpen + std::strerror(errno));
+    if (kind != nullptr) return Refuse(cannotOpen + "it is " + kind);
+    if (size > kDesignFileByteLimit) return Refuse(TooLarge(path));
 
     FileBlocks blocks(fd);
     const auto place = [&](std::size_t charsRead) {
@@ -265,8 +257,7 @@ DesignLoadResult LoadDesignText(const std::string& text, const std::string& sour
 
 DesignLoadResult LoadDesignFile(const std::string& path) {
     return NeverThrowing(path, [&] {
-        // Without blocking: a FIFO or a device is refused, not waited for.
-        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        const FileDescriptor file(detail::OpenDesignFile(path));
         if (file.Get() < 0) return Refuse(path + ": cannot open the design file: " + std::strerror(errno));
         return LoadOpenFile(path, file.Get());
     });

@@ -67,7 +67,8 @@ bool WriteAll(HANDLE handle, const char* data, std::size_t size) {
 bool Stream::fill() {
     if (buffer_.empty()) buffer_.resize(kReadChunk);
     DWORD count = 0;
-    if (!::ReadFile(HandleOf(descriptor_), buffer_.data(), static_cast<DWORD>(buffer_.size()), &count, nullptr)) {
+    if (!::ReadFile(HandleOf(descriptor_), buffer_.data(), static_cast<DWORD>(buffer_.size()), &count,
+                    nullptr)) {
         failed_ = true;
         return false;
     }
@@ -163,7 +164,8 @@ Stream* File::open(const StringBase& path, int access, bool truncate, OpenError*
     if (wide.empty()) {
         reason = OPEN_NOT_FOUND;
     } else if (access == ACCESS_READ) {
-        handle = ::CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, kNoFollow, nullptr);
+        handle =
+            ::CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, kNoFollow, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             reason = ReasonOf(::GetLastError());
         } else if (!IsRegular(handle)) {
@@ -230,8 +232,9 @@ int File::rename(const StringBase& from, const StringBase& to) {
     const std::wstring source = WidePath(from.GetString());
     const std::wstring target = WidePath(to.GetString());
     if (source.empty() || target.empty()) return -1;
-    return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0
-                                                                                                            : -1;
+    return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : -1;
 }
 
 int File::remove(const StringBase& path) {
@@ -250,9 +253,11 @@ File::Found File::lookup(const StringBase& path, unsigned* permissions) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
         return Absent(::GetLastError()) ? FOUND_NOTHING : FOUND_UNKNOWN;
-    if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0)
+    if ((data.dwFileAttributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0)
         return FOUND_OTHER;
-    if (permissions != nullptr) *permissions = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    if (permissions != nullptr)
+        *permissions = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
     return FOUND_REGULAR;
 }
 
@@ -270,8 +275,8 @@ int File::listDirectory(const StringBase& path, std::vector<StringBase>* names) 
     if (pattern.back() != L'\\') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW entry;
-    const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                             nullptr, 0);
+    const HANDLE search =
+        ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : -1;
     names->clear();
     do {

@@ -17,6 +17,12 @@ namespace {
 
 using RykDebugDialog::Engine;
 
+#if defined(_WIN32)
+constexpr const char* kNullDevice = "NUL";
+#else
+constexpr const char* kNullDevice = "/dev/null";
+#endif
+
 // The library announces the plug-in count on standard output itself; the
 // tool keeps its own output (and the JSON document) clean and shows the count.
 int CountPlugins() {
@@ -24,7 +30,7 @@ int CountPlugins() {
     std::cout.flush();
     std::fflush(stdout);
     const int saved = ::dup(STDOUT_FILENO);
-    const int sink = ::open("/dev/null", O_WRONLY);
+    const int sink = ::open(kNullDevice, O_WRONLY);
     if (saved >= 0 && sink >= 0) ::dup2(sink, STDOUT_FILENO);
     const int count = Engine::Get3rdPartyCablesList(unused);
     std::fflush(stdout);

@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "Arguments.h"
@@ -384,7 +383,8 @@ private:
     static std::string Shown(const std::string& value) { return value.empty() ? "empty" : value; }
 
     int Save() {
-        ::mkdir("etc", 0777);  // the library writes into etc/ but does not create it
+        std::error_code ignored;  // the library writes into etc/ but does not create it
+        std::filesystem::create_directory("etc", ignored);
         if (const int result = engine().Generate())
             return Refused("Generate", result, NotWrittenContext(engine(), Name()));
         session_.out.Data()["optionFile"]["saved"] = true;

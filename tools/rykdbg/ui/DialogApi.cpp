@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "Documents.h"
 #include "Printable.h"
@@ -391,7 +393,8 @@ Reply DialogApi::Save(DialogPage& page, const json& body) {
             DocumentText(Str(problems.front().reason)) + (count > 1 ? ", …" : "") + "); not saved");
         save["forceable"] = true;
     } else {
-        ::mkdir("etc", 0777);  // the library writes into etc/ but does not create it
+        std::error_code ignored;  // the library writes into etc/ but does not create it
+        std::filesystem::create_directory("etc", ignored);
         const int result = engine.Generate();
         if (result == 0) {
             save["saved"] = true;

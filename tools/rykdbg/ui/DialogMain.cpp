@@ -1,10 +1,6 @@
 // The dialog's part of the tool (rykdbg-dialog.so): its server, loaded by
 // `rykdbg ui` alone.
 
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <iostream>
@@ -15,25 +11,21 @@
 #include "ui/DialogApi.h"
 #include "ui/DialogPart.h"
 #include "ui/DialogServer.h"
+#include "ui/StopRequests.h"
 
 namespace rykdbg::ui {
 
 namespace {
 
-// Serves until SIGINT, SIGTERM or SIGHUP. They are blocked before any thread
-// starts, so that this thread alone takes them and cleans up after each.
+// Serves until it is asked to stop (Ctrl-C, SIGTERM, SIGHUP, or on Windows the
+// console's close), and cleans up after each.
 int RunUi(Session& session, const UiOptions& options) {
     // Its address is its output, the first line on standard output, while it serves.
     if (session.out.IsJson())
         return session.out.Usage(
             "ui serves until it is stopped and prints only its address; it writes no "
             "JSON document (leave out --json)");
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    StopRequests stops;
 
     DialogApi api(session);
     if (const int status = api.Open()) return status;
@@ -56,13 +48,12 @@ int RunUi(Session& session, const UiOptions& options) {
     std::thread serving([&] {
         if (!server.Serve() && !stopping) {
             failed = true;
-            ::kill(::getpid(), SIGTERM);
+            stops.Ask();
         }
     });
     // A stop asked for before the server runs would be lost.
     while (!server.IsRunning() && !failed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    stops.Wait();
     stopping = true;
     server.Stop();
     serving.join();
@@ -75,8 +66,8 @@ int RunUi(Session& session, const UiOptions& options) {
 
 }  // namespace rykdbg::ui
 
-extern "C" __attribute__((visibility("default"))) int RykdbgServeDialog(
-    rykdbg::Session* session, const rykdbg::ui::UiOptions* options) {
+extern "C" RYKDBG_DIALOG_ENTRY int RykdbgServeDialog(rykdbg::Session* session,
+                                                     const rykdbg::ui::UiOptions* options) {
     return rykdbg::ui::RunUi(*session, *options);
 }
 static_assert(std::is_same_v<decltype(RykdbgServeDialog), rykdbg::ui::DialogEntry>,

@@ -1,10 +1,11 @@
 #include "ui/RequestGuard.h"
 
 #include <strings.h>
-#include <sys/random.h>
 
 #include <cstdio>
 #include <stdexcept>
+
+#include "ui/RandomBytes.h"
 
 namespace rykdbg::ui {
 
@@ -61,8 +62,7 @@ RequestGuard::Verdict RequestGuard::Check(const RequestHead& request) const {
 
 std::string RandomToken() {
     unsigned char bytes[16];
-    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
-        throw std::runtime_error("no random bytes for the dialog's token");
+    if (!RandomBytes(bytes, sizeof bytes)) throw std::runtime_error("no random bytes for the dialog's token");
     std::string token;
     for (const unsigned char byte : bytes) {
         char digits[3];
