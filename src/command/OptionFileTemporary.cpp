@@ -1,14 +1,11 @@
 #include "command/OptionFileTemporary.h"
 
-#include <sys/random.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "command/TemporarySource.h"
 
 namespace RykDebugDialog {
 namespace detail {
@@ -19,16 +16,6 @@ using Port::StringBase;
 constexpr std::size_t kPrefixLength = sizeof kTemporaryPrefix - 1;
 
 std::atomic<TemporarySuffixSource> suffixSource{nullptr};
-
-std::uint32_t SystemRandom() {
-    std::uint32_t value = 0;
-    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof value)) return value;
-    // Without the system's source the names are still distinct, only easier to
-    // guess; the exclusive create keeps a guessed name harmless.
-    static std::atomic<std::uint32_t> counter{0};
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return static_cast<std::uint32_t>(ticks) ^ (counter.fetch_add(1) * 0x9E3779B9u);
-}
 
 std::uint32_t NextSuffix() {
     const TemporarySuffixSource source = suffixSource.load();
@@ -54,7 +41,7 @@ void SetTemporarySuffixSource(TemporarySuffixSource source) { suffixSource.store
 
 Port::Stream* CreateTemporary(const Port::Directory& directory, unsigned permissions, StringBase& name,
                               int& error) {
-    const long self = static_cast<long>(::getpid());
+    const long self = ThisProcessId();
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
         name = TemporaryName(self, NextSuffix());
         Port::File::OpenError reason = Port::File::OPEN_OK;
