@@ -26,6 +26,14 @@ std::vector<std::string> SchemaVerdicts(const nlohmann::json& documents);
 // An example design shipped with the project.
 std::string ExampleDesign(const std::string& name);
 
+// True when the tool under test is a Windows program, run here under Wine:
+// it cannot be run through the build machine's own shell.
+#if defined(_WIN32)
+constexpr bool kWindowsTool = true;
+#else
+constexpr bool kWindowsTool = false;
+#endif
+
 // The built tool.
 inline std::string ToolPath() { return RYKDBG_TOOL_PATH; }
 

@@ -1,9 +1,6 @@
 #include "ui/DialogApi.h"
 
 #include <Port/MsgMan.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +11,7 @@
 #include "Settings.h"
 #include "Words.h"
 #include "ui/ChainDetectRequest.h"
+#include "ui/FileBytes.h"
 #include "ui/RequestBody.h"
 #include "ui/RequestGuard.h"
 #include "ui/SettingChanges.h"
@@ -36,27 +34,6 @@ json LibraryError(RykDebugDialog::Engine& engine, const char* operation, int cod
     engine.GetReadStop(stop);
     const bool stoppedThere = read != nullptr && stop.refused && Str(stop.text) == *read;
     return LibraryErrorJson(operation, code, Str(text), context, stoppedThere ? &stop : nullptr);
-}
-
-// The bytes of an option file as they are now, to tell whether it changed
-// since a page read it; none when there is no such file. Read without
-// blocking on a special file, whose kind is all it gives.
-std::optional<std::string> FileBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? std::nullopt : std::optional<std::string>("\x01unreadable");
-    struct stat facts {};
-    std::string bytes;
-    if (::fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
-        bytes = "\x01not a regular file";
-    } else {
-        char buffer[8192];
-        ssize_t got = 0;
-        constexpr std::size_t kCompared = 4 << 20;  // more than a command line may be
-        while (bytes.size() < kCompared && (got = ::read(fd, buffer, sizeof buffer)) > 0)
-            bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return bytes;
 }
 
 // Adds to `shown` the printable form (as the tool prints it) of every text in

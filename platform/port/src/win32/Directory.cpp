@@ -35,6 +35,14 @@ std::wstring Inside(int descriptor, const StringBase& name) {
     return path + wideName;
 }
 
+// A name no file can have: ENAMETOOLONG past the 255 UTF-16 units of a name
+// (whatever the file system beneath says), ENOENT for one that is no UTF-8.
+int NameError(const StringBase& name) {
+    const std::wstring wide = Utf16(name.GetString());
+    if (wide.empty()) return ENOENT;
+    return wide.size() > 255 ? ENAMETOOLONG : 0;
+}
+
 // The name is looked at, not what a reparse point leads to.
 DWORD AttributesOf(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -79,6 +87,7 @@ void Directory::close(Directory* directory) {
 
 int Directory::lookup(const StringBase& name, Entry& entry) const {
     entry = Entry();
+    if (const int error = NameError(name)) return error == ENOENT ? 0 : error;
     const std::wstring path = Inside(descriptor_, name);
     if (path.empty()) return ENOENT;
     const DWORD attributes = AttributesOf(path);
@@ -152,12 +161,16 @@ Stream* Directory::createLocked(const StringBase& name, unsigned permissions, Fi
 }
 
 int Directory::rename(const StringBase& from, const StringBase& to) const {
+    if (const int error = NameError(to)) return error;
     const std::wstring source = Inside(descriptor_, from);
     const std::wstring target = Inside(descriptor_, to);
     if (source.empty() || target.empty()) return ENOENT;
-    return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : LastErrno();
+    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    const int error = LastErrno();
+    // Windows refuses a directory in the way as an access it denies.
+    const DWORD attributes = AttributesOf(target);
+    const bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return directory ? EISDIR : error;
 }
 
 int Directory::remove(const StringBase& name) const {
