@@ -34,10 +34,11 @@ std::string ReasonOf(DWORD error) {
 // and is refused before anything is read from it; opening never waits.
 int OpenBsdlFile(const char* path, unsigned long long& size, std::string& reason) {
     const std::wstring wide = Port::WidePath(path);
-    const HANDLE handle = wide.empty() ? INVALID_HANDLE_VALUE
-                                       : ::CreateFileW(wide.c_str(), GENERIC_READ,
-                                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = wide.empty()
+                              ? INVALID_HANDLE_VALUE
+                              : ::CreateFileW(wide.c_str(), GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         reason = wide.empty() ? std::strerror(ENOENT) : ReasonOf(::GetLastError());
         return -1;

@@ -33,12 +33,15 @@ int Wait(int fd, short events, int timeoutMs) {
 
 std::string Reason(int number) {
     wchar_t* text = nullptr;
-    ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, static_cast<DWORD>(number), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(number), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string reason;
-    for (const wchar_t* c = text; c != nullptr && *c != L'\0'; ++c) reason.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+    for (const wchar_t* c = text; c != nullptr && *c != L'\0'; ++c)
+        reason.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
     ::LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
+        reason.pop_back();
     return reason.empty() ? "error " + std::to_string(number) : reason;
 }
 
@@ -71,8 +74,8 @@ bool TcpConnection::Connect(const std::string& host, int port, int timeoutMs, st
     const std::unique_ptr<addrinfo, void(WSAAPI*)(addrinfo*)> addresses(found, ::freeaddrinfo);
     error = "cannot connect to " + peer_;
     for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
-        const SOCKET socket = ::WSASocketW(address->ai_family, address->ai_socktype, address->ai_protocol, nullptr, 0,
-                                           WSA_FLAG_NO_HANDLE_INHERIT);
+        const SOCKET socket = ::WSASocketW(address->ai_family, address->ai_socktype, address->ai_protocol,
+                                           nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
         if (socket == INVALID_SOCKET) {
             error = "cannot connect to " + peer_ + ": " + Reason(::WSAGetLastError());
             continue;
@@ -89,8 +92,8 @@ bool TcpConnection::Connect(const std::string& host, int port, int timeoutMs, st
                 failure = 0;
                 if (ready == 0) {
                     failure = WSAETIMEDOUT;
-                } else if (ready < 0 || ::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&failure),
-                                                     &length) != 0) {
+                } else if (ready < 0 || ::getsockopt(socket, SOL_SOCKET, SO_ERROR,
+                                                     reinterpret_cast<char*>(&failure), &length) != 0) {
                     failure = ::WSAGetLastError();
                 }
             }
@@ -100,7 +103,8 @@ bool TcpConnection::Connect(const std::string& host, int port, int timeoutMs, st
             return true;
         }
         error = "cannot connect to " + peer_ + ": " +
-                (failure == WSAETIMEDOUT ? "no answer within " + std::to_string(timeoutMs) + " ms" : Reason(failure));
+                (failure == WSAETIMEDOUT ? "no answer within " + std::to_string(timeoutMs) + " ms"
+                                         : Reason(failure));
         ::closesocket(socket);
     }
     return false;

@@ -263,7 +263,8 @@ TEST(Tool, VersionWithJsonIsOneDocument) {
 
 // A result that cannot be written is a failure, in prose and as a document.
 TEST(Tool, OutputThatCannotBeWrittenFails) {
-    if (kWindowsTool) GTEST_SKIP() << "the run needs /bin/sh and /dev/full, which a Windows program cannot use";
+    if (kWindowsTool)
+        GTEST_SKIP() << "the run needs /bin/sh and /dev/full, which a Windows program cannot use";
     for (const char* json : {"", "--json"}) {
         const ProgramRun run = RunProgram("/bin/sh", {"-c", "\"$0\" $1 list > /dev/full", ToolPath(), json});
         EXPECT_EQ(run.status, 1) << json;

@@ -9,13 +9,15 @@ namespace rykdbg::ui {
 // A pipe or a device such as NUL is no disk file: its kind is all it gives.
 std::optional<std::string> FileBytes(const std::string& path) {
     const std::wstring wide = Port::WidePath(path.c_str());
-    const HANDLE file = wide.empty() ? INVALID_HANDLE_VALUE
-                                     : ::CreateFileW(wide.c_str(), GENERIC_READ,
-                                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = wide.empty()
+                            ? INVALID_HANDLE_VALUE
+                            : ::CreateFileW(wide.c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
-        if (wide.empty() || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+        if (wide.empty() || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return std::nullopt;
         return std::string("\x01unreadable");
     }
     BY_HANDLE_FILE_INFORMATION information;

@@ -24,7 +24,8 @@ std::wstring Inside(int descriptor, const StringBase& name) {
     const std::wstring wideName = Utf16(name.GetString());
     if (wideName.empty()) return {};
     const HANDLE handle = HandleOf(descriptor);
-    const DWORD size = ::GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD size =
+        ::GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (size == 0) return {};
     std::wstring path(size, L'\0');
     const DWORD length =
@@ -47,7 +48,7 @@ int NameError(const StringBase& name) {
 DWORD AttributesOf(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     return ::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ? data.dwFileAttributes
-                                                                             : INVALID_FILE_ATTRIBUTES;
+                                                                              : INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace
@@ -139,8 +140,8 @@ Stream* Directory::createLocked(const StringBase& name, unsigned permissions, Fi
         return nullptr;
     }
     const DWORD attributes = (permissions & 0200) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
-    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                        attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                                        CREATE_NEW, attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = LastErrno();
         reason = win32::ReasonOf(error);
@@ -165,11 +166,13 @@ int Directory::rename(const StringBase& from, const StringBase& to) const {
     const std::wstring source = Inside(descriptor_, from);
     const std::wstring target = Inside(descriptor_, to);
     if (source.empty() || target.empty()) return ENOENT;
-    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
     const int error = LastErrno();
     // Windows refuses a directory in the way as an access it denies.
     const DWORD attributes = AttributesOf(target);
-    const bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const bool directory =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return directory ? EISDIR : error;
 }
 
@@ -188,7 +191,8 @@ int Directory::list(std::vector<StringBase>& names, std::size_t limit) const {
     const std::wstring pattern = Inside(descriptor_, "*");
     if (pattern.empty()) return EIO;
     WIN32_FIND_DATAW entry;
-    const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    const HANDLE search =
+        ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : LastErrno();
     do {
         if (std::wcscmp(entry.cFileName, L".") != 0 && std::wcscmp(entry.cFileName, L"..") != 0)
@@ -203,12 +207,13 @@ int Directory::list(std::vector<StringBase>& names, std::size_t limit) const {
 bool Directory::removeIfUnlocked(const StringBase& name) const {
     const std::wstring path = Inside(descriptor_, name);
     if (path.empty()) return false;
-    const HANDLE handle = ::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle = ::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     FILE_DISPOSITION_INFO disposition = {TRUE};
-    const bool removed = win32::KindOf(handle) == win32::Kind::REGULAR &&
-                         ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+    const bool removed =
+        win32::KindOf(handle) == win32::Kind::REGULAR &&
+        ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
     ::CloseHandle(handle);
     return removed;
 }

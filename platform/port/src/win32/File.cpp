@@ -39,7 +39,8 @@ bool IsDirectory(const std::wstring& path) {
 bool Stream::fill() {
     if (buffer_.empty()) buffer_.resize(kReadChunk);
     DWORD count = 0;
-    if (!::ReadFile(HandleOf(descriptor_), buffer_.data(), static_cast<DWORD>(buffer_.size()), &count, nullptr)) {
+    if (!::ReadFile(HandleOf(descriptor_), buffer_.data(), static_cast<DWORD>(buffer_.size()), &count,
+                    nullptr)) {
         failed_ = true;
         error_ = LastErrno();
         return false;
@@ -181,7 +182,9 @@ int File::rename(const StringBase& from, const StringBase& to) {
     const std::wstring source = WidePath(from.GetString());
     const std::wstring target = WidePath(to.GetString());
     if (source.empty() || target.empty()) return -1;
-    return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
+    return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : -1;
 }
 
 int File::remove(const StringBase& path) {
@@ -198,11 +201,12 @@ File::Found File::lookup(const StringBase& path, unsigned* permissions) {
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return LastErrno() == ENOENT ? FOUND_NOTHING : FOUND_UNKNOWN;
     BY_HANDLE_FILE_INFORMATION information;
-    const bool regular = win32::KindOf(handle) == win32::Kind::REGULAR &&
-                         ::GetFileInformationByHandle(handle, &information);
+    const bool regular =
+        win32::KindOf(handle) == win32::Kind::REGULAR && ::GetFileInformationByHandle(handle, &information);
     ::CloseHandle(handle);
     if (!regular) return FOUND_OTHER;
-    if (permissions != nullptr) *permissions = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    if (permissions != nullptr)
+        *permissions = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
     return FOUND_REGULAR;
 }
 
@@ -221,7 +225,8 @@ int File::listDirectory(const StringBase& path, std::vector<StringBase>* names) 
     pattern += L'*';
     names->clear();
     WIN32_FIND_DATAW entry;
-    const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    const HANDLE search =
+        ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : -1;
     do {
         if (std::wcscmp(entry.cFileName, L".") != 0 && std::wcscmp(entry.cFileName, L"..") != 0)

@@ -87,14 +87,16 @@ inline Kind KindOf(HANDLE handle) {
 // (OPEN_LINK) unless `followLink`, and so is anything but a disk file
 // (OPEN_NOT_REGULAR). Opening never waits on Windows. The handle, or
 // INVALID_HANDLE_VALUE with the reason and error number.
-inline HANDLE OpenRegularForReading(const std::wstring& path, bool followLink, File::OpenError& reason, int& error) {
+inline HANDLE OpenRegularForReading(const std::wstring& path, bool followLink, File::OpenError& reason,
+                                    int& error) {
     if (path.empty()) {
         reason = File::OPEN_NOT_FOUND;
         error = ENOENT;
         return INVALID_HANDLE_VALUE;
     }
     const DWORD flags = followLink ? FILE_FLAG_BACKUP_SEMANTICS : kNoFollow;
-    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = LastErrno();
         reason = ReasonOf(error);
