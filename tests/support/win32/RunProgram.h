@@ -91,8 +91,16 @@ inline ProgramRun RunProgram(const std::string& path, const std::vector<std::str
     startup.hStdError = Inheritable(errPath);
     PROCESS_INFORMATION process = {};
     const std::wstring wideDirectory = Wide(directory);
-    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                         wideDirectory.empty() ? nullptr : wideDirectory.c_str(), &startup, &process)) {
+    // A loaded machine may refuse a start for a moment: once more before it counts.
+    bool started = false;
+    DWORD startError = 0;
+    for (int attempt = 0; attempt < 2 && !started; ++attempt) {
+        started =
+            ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                             wideDirectory.empty() ? nullptr : wideDirectory.c_str(), &startup, &process);
+        if (!started) startError = ::GetLastError();
+    }
+    if (started) {
         ::WaitForSingleObject(process.hProcess, INFINITE);
         DWORD code = 0;
         if (::GetExitCodeProcess(process.hProcess, &code)) run.status = static_cast<int>(code);
@@ -103,6 +111,7 @@ inline ProgramRun RunProgram(const std::string& path, const std::vector<std::str
     ::CloseHandle(startup.hStdError);
     run.out = TextOf(ReadAll(outPath));
     run.err = TextOf(ReadAll(errPath));
+    if (!started) run.err += "CreateProcessW failed with error " + std::to_string(startError) + "\n";
     std::error_code ignored;
     std::filesystem::remove(outPath, ignored);
     std::filesystem::remove(errPath, ignored);
