@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../discovery/RecordingHwDb.h"
+#include "SelectedProcessor.h"
 #include "TempWorkDir.h"
 
 using namespace RykDebugDialog;
@@ -27,23 +28,6 @@ boost::shared_ptr<RykHwDb::MemoryHwDb> Design() {
     db->AddInstance("arm0", "cpx_cortexa9");
     return db;
 }
-
-// An engine on the design with `processor` selected (no option file is read:
-// the working directory is a fresh one).
-class Selected {
-public:
-    explicit Selected(const char* processor) {
-        std::vector<StringBase> names;
-        engine.GetProcessorList(Design(), names);
-        ProcessorInfo info;
-        selected = engine.SetProcessor(processor, info);
-    }
-    ProcessorInfoImp& record() { return *engine.imp->current; }
-
-    TempWorkDir dir;
-    Engine engine;
-    int selected = -1;
-};
 
 std::string Text(const StringBase& text) { return text.GetString(); }
 
@@ -94,7 +78,7 @@ TEST(CheckReadBack, CommandsThatReadBackToTheirSettings) {
         {"arm0", [](Engine& e) { e.SetCableType(Engine::CABLE_PARALLEL3); }},
     };
     for (const Case& c : cases) {
-        Selected s(c.processor);
+        SelectedProcessor s(Design(), c.processor);
         c.set(s.engine);
         ReadBackCheck check;
         EXPECT_EQ(CheckReadBack(s.engine, check), ReadBackCheck::READS_BACK) << Text(check.command);
@@ -233,7 +217,7 @@ TEST(CheckReadBack, FormsThatDoNotReadBack) {
          ReadBackCheck::NOT_GENERATED, "Invalid Cable Type", "", ""},
     };
     for (const Case& c : cases) {
-        Selected s(c.processor);
+        SelectedProcessor s(Design(), c.processor);
         c.set(s.engine);
         ReadBackCheck check;
         EXPECT_EQ(CheckReadBack(s.engine, check), c.result) << c.what << ": " << Text(check.command);
@@ -280,7 +264,7 @@ TEST(CheckReadBack, NamesAFrequencyTheCableDoesNotRunAt) {
         {Engine::CONN_SIM, 1000000, ReadBackCheck::READS_BACK, ""},  // no cable clause is written
     };
     for (const Case& c : cases) {
-        Selected s("zl0");
+        SelectedProcessor s(Design(), "zl0");
         s.engine.SetConnectionType(c.connection);
         s.engine.SetCableType(Engine::CABLE_STATION_USB);
         s.engine.SetCableSpeed(c.speed);
@@ -300,7 +284,7 @@ TEST(CheckReadBack, NamesAFrequencyTheCableDoesNotRunAt) {
 }
 
 TEST(CheckReadBack, LeavesTheEngineAsItWas) {
-    Selected s("zl0");
+    SelectedProcessor s(Design(), "zl0");
     JtagOption prom;
     prom.deviceNr = 1;
     prom.partName = "prom";
@@ -322,7 +306,7 @@ TEST(CheckReadBack, LeavesTheEngineAsItWas) {
 }
 
 TEST(CheckReadBack, ReportsEverySettingThatDiffersInOrder) {
-    Selected s("zl0");
+    SelectedProcessor s(Design(), "zl0");
     s.engine.SetStubSerialPort("Com9");
     s.engine.imp->current->bscanPort = 35;
     ReadBackCheck check;
@@ -428,7 +412,7 @@ TEST(CheckReadBack, AsksTheDesignNothingButWhatTheCurrentProcessorNeeds) {
 }
 
 TEST(CheckReadBack, AProcessorTheDesignDoesNotListIsNotListed) {
-    Selected selected("zl0");
+    SelectedProcessor selected(Design(), "zl0");
     ProcessorInfoImp stranger(StringBase("zl9"), ProcessorInfo::PROC_ZORLIN, Engine::CONN_HW, 1);
     ProcessorInfoImp* const listed = selected.engine.imp->current;
     selected.engine.imp->current = &stranger;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../discovery/PpcDesign.h"
+#include "SelectedProcessor.h"
 #include "TempWorkDir.h"
 
 using namespace RykDebugDialog;
@@ -23,26 +24,12 @@ boost::shared_ptr<RykHwDb::MemoryHwDb> Design() {
     return db;
 }
 
-class Selected {
-public:
-    explicit Selected(const char* processor) {
-        std::vector<StringBase> names;
-        engine.GetProcessorList(Design(), names);
-        ProcessorInfo info;
-        selected = engine.SetProcessor(processor, info);
-    }
-
-    std::vector<ConfigurationProblem> Problems() {
-        std::vector<ConfigurationProblem> problems;
-        const int found = CheckConfiguration(engine, problems);
-        EXPECT_EQ(found, static_cast<int>(problems.size()));
-        return problems;
-    }
-
-    TempWorkDir dir;
-    Engine engine;
-    int selected = -1;
-};
+std::vector<ConfigurationProblem> Problems(Engine& engine) {
+    std::vector<ConfigurationProblem> problems;
+    const int found = CheckConfiguration(engine, problems);
+    EXPECT_EQ(found, static_cast<int>(problems.size()));
+    return problems;
+}
 
 std::string Text(const StringBase& text) { return text.GetString(); }
 
@@ -81,9 +68,9 @@ TEST(CheckConfiguration, ConfigurationsThatWorkHaveNoProblem) {
         {"zl_sim", [](Engine& e) { e.SetConnectionType(Engine::CONN_SIM); }},
     };
     for (const auto& [processor, set] : cases) {
-        Selected s(processor);
+        SelectedProcessor s(Design(), processor);
         set(s.engine);
-        EXPECT_EQ(Listed(s.Problems()), "") << processor;
+        EXPECT_EQ(Listed(Problems(s.engine)), "") << processor;
     }
 }
 
@@ -190,11 +177,11 @@ TEST(CheckConfiguration, NamesEachConfigurationThatCannotWork) {
          "debug address map 0xfffb0000-0x10000ffff passes the end of the 32-bit address space"},
     };
     for (const Case& c : cases) {
-        Selected s(c.processor);
+        SelectedProcessor s(Design(), c.processor);
         ASSERT_EQ(s.selected, JvdOption_Parser::PARSER_FILE_ERROR) << c.what;  // no option file
         c.set(s.engine);
         const StringBase before = s.engine.imp->current->lastCommand;
-        const std::vector<ConfigurationProblem> problems = s.Problems();
+        const std::vector<ConfigurationProblem> problems = Problems(s.engine);
         EXPECT_TRUE(Has(problems, c.setting, c.reason)) << c.what << "\n" << Listed(problems);
         EXPECT_STREQ(s.engine.imp->current->lastCommand.GetString(), before.GetString()) << c.what;
     }
