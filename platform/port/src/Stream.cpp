@@ -1,11 +1,13 @@
 // The parts of Stream that do not depend on the system: lines cut from the
-// buffer that the system's fill() loads.
+// buffer that the system's fill() loads, and lines written whole.
 
 #include <Port/File.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+#include "SystemFiles.h"
 
 namespace Port {
 
@@ -43,6 +45,17 @@ int Stream::readline(StringBase* line) {
 }
 
 bool Stream::geteof() const { return eof_; }
+
+int Stream::writeline(const char* text) {
+    std::string content = text != nullptr ? text : "";
+    content.push_back('\n');
+    if (const int error = os::WriteAll(descriptor_, content.data(), content.size())) {
+        failed_ = true;
+        error_ = error;
+        return -1;
+    }
+    return 0;
+}
 
 int Stream::flush() { return failed_ ? -1 : 0; }
 

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstddef>
+#include "../SystemFiles.h"
 
 namespace Port {
 namespace posix {
@@ -20,17 +20,6 @@ inline int OpenAt(int directory, const char* path, int flags, mode_t permissions
         descriptor = ::openat(directory, path, flags, permissions);
     } while (descriptor < 0 && errno == EINTR);
     return descriptor;
-}
-
-inline bool Absent(int error) { return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG; }
-
-// Why an open failed. A socket or a device without a driver cannot be opened
-// at all.
-inline File::OpenError ReasonOf(int error) {
-    if (Absent(error)) return File::OPEN_NOT_FOUND;
-    if (error == ENXIO) return File::OPEN_NOT_REGULAR;
-    if (error == EEXIST) return File::OPEN_EXISTS;
-    return File::OPEN_FAILED;
 }
 
 inline bool SameFile(const struct stat& a, const struct stat& b) {
@@ -48,7 +37,7 @@ inline int OpenRegularForReading(int directory, const char* path, bool followLin
     struct stat named;
     if (::fstatat(directory, path, &named, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
         error = errno;
-        reason = ReasonOf(error);
+        reason = os::ReasonOf(error);
         return -1;
     }
     error = 0;
@@ -64,7 +53,7 @@ inline int OpenRegularForReading(int directory, const char* path, bool followLin
         OpenAt(directory, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (descriptor < 0) {
         error = errno;
-        reason = error == ELOOP && !followLink ? File::OPEN_LINK : ReasonOf(error);
+        reason = error == ELOOP && !followLink ? File::OPEN_LINK : os::ReasonOf(error);
         return -1;
     }
     struct stat opened;
@@ -79,18 +68,6 @@ inline int OpenRegularForReading(int directory, const char* path, bool followLin
     }
     ::close(descriptor);
     return -1;
-}
-
-inline bool WriteAll(int descriptor, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written == 0) errno = ENOSPC;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 }  // namespace posix

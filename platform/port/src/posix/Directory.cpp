@@ -44,20 +44,14 @@ bool StillNamed(int directory, const StringBase& name, int descriptor) {
 
 }  // namespace
 
-Directory* Directory::open(const StringBase& path, int* error) {
-    const int descriptor =
-        path.IsEmpty() ? -1 : OpenAt(AT_FDCWD, path.GetString(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int reason = path.IsEmpty() ? ENOENT : errno;
-    Directory* directory = descriptor >= 0 ? new (std::nothrow) Directory(descriptor) : nullptr;
-    if (descriptor >= 0 && directory == nullptr) ::close(descriptor);
-    if (error != nullptr) *error = directory != nullptr ? 0 : (descriptor >= 0 ? ENOMEM : reason);
-    return directory;
+int os::OpenDirectory(const StringBase& path, int& error) {
+    const int descriptor = OpenAt(AT_FDCWD, path.GetString(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) error = errno;
+    return descriptor;
 }
 
-void Directory::close(Directory* directory) {
-    if (directory == nullptr) return;
-    ::close(directory->descriptor_);
-    delete directory;
+int os::OpenForReadingAt(int directory, const StringBase& name, File::OpenError& reason, int& error) {
+    return posix::OpenRegularForReading(directory, name.GetString(), false, reason, error);
 }
 
 int Directory::lookup(const StringBase& name, Entry& entry) const {
@@ -82,18 +76,6 @@ int Directory::checkWritable(const StringBase& name) const {
     return ErrorOf(::faccessat(descriptor_, name.GetString(), W_OK, 0));
 }
 
-Stream* Directory::openForReading(const StringBase& name, File::OpenError& reason, int& error) const {
-    const int descriptor = posix::OpenRegularForReading(descriptor_, name.GetString(), false, reason, error);
-    if (descriptor < 0) return nullptr;
-    Stream* stream = new (std::nothrow) Stream(descriptor);
-    if (stream == nullptr) {
-        ::close(descriptor);
-        reason = File::OPEN_FAILED;
-        error = ENOMEM;
-    }
-    return stream;
-}
-
 Stream* Directory::createLocked(const StringBase& name, unsigned permissions, File::OpenError& reason,
                                 int& error) const {
     const int descriptor =
@@ -101,7 +83,7 @@ Stream* Directory::createLocked(const StringBase& name, unsigned permissions, Fi
                static_cast<mode_t>(permissions));
     if (descriptor < 0) {
         error = errno;
-        reason = posix::ReasonOf(error);
+        reason = os::ReasonOf(error);
         return nullptr;
     }
     // The lock lives on a second descriptor of the same open file, so that the

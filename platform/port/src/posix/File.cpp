@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
+#include "../SystemFiles.h"
 #include "Descriptors.h"
 
 namespace Port {
@@ -19,18 +19,43 @@ namespace {
 
 constexpr std::size_t kReadChunk = std::size_t{64} << 10;
 
-using posix::Absent;
 using posix::OpenAt;
-using posix::ReasonOf;
-
-int CloseDescriptor(int& descriptor) {
-    if (descriptor < 0) return 0;
-    const int result = ::close(descriptor);
-    descriptor = -1;
-    return result;
-}
 
 }  // namespace
+
+int os::OpenForReading(const StringBase& path, File::OpenError& reason) {
+    int error = 0;
+    return posix::OpenRegularForReading(AT_FDCWD, path.GetString(), true, reason, error);
+}
+
+int os::OpenForWriting(const StringBase& path, bool truncate, File::OpenError& reason) {
+    const int descriptor = OpenAt(AT_FDCWD, path.GetString(),
+                                  O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND), 0666);
+    if (descriptor < 0) reason = os::ReasonOf(errno);
+    return descriptor;
+}
+
+int os::CreateNew(const StringBase& path, unsigned permissions, File::OpenError& reason) {
+    const int descriptor =
+        OpenAt(AT_FDCWD, path.GetString(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+               static_cast<mode_t>(permissions));
+    reason = descriptor < 0 ? os::ReasonOf(errno) : File::OPEN_OK;
+    return descriptor;
+}
+
+int os::CloseDescriptor(int descriptor) { return descriptor < 0 ? 0 : ::close(descriptor); }
+
+int os::WriteAll(int descriptor, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written == 0) return ENOSPC;
+        if (written < 0) return errno;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
 
 bool Stream::fill() {
     if (buffer_.empty()) buffer_.resize(kReadChunk);
@@ -47,17 +72,6 @@ bool Stream::fill() {
     begin_ = 0;
     end_ = static_cast<std::size_t>(count);
     return true;
-}
-
-int Stream::writeline(const char* text) {
-    std::string content = text != nullptr ? text : "";
-    content.push_back('\n');
-    if (!posix::WriteAll(descriptor_, content.data(), content.size())) {
-        failed_ = true;
-        error_ = errno;
-        return -1;
-    }
-    return 0;
 }
 
 int Stream::sync() {
@@ -82,7 +96,9 @@ int Stream::setOwner(long long owner, long long group) {
 }
 
 int Stream::finishWriting() {
-    if (CloseDescriptor(descriptor_) == 0) return 0;
+    const int result = os::CloseDescriptor(descriptor_);
+    descriptor_ = -1;
+    if (result == 0) return 0;
     error_ = errno;
     failed_ = true;
     return -1;
@@ -99,59 +115,6 @@ StringBase File::getcwd() {
     return StringBase(path.c_str());
 }
 
-Stream* File::open(const StringBase& path, int access, bool truncate, OpenError* error) {
-    OpenError reason = OPEN_FAILED;
-    int descriptor = -1;
-    if (path.IsEmpty()) {
-        reason = OPEN_NOT_FOUND;
-    } else if (access == ACCESS_READ) {
-        int systemError = 0;
-        descriptor = posix::OpenRegularForReading(AT_FDCWD, path.GetString(), true, reason, systemError);
-    } else if (access == ACCESS_WRITE) {
-        descriptor = OpenAt(AT_FDCWD, path.GetString(),
-                            O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND), 0666);
-        if (descriptor < 0) reason = ReasonOf(errno);
-    }
-    Stream* stream = nullptr;
-    if (descriptor >= 0) {
-        stream = new (std::nothrow) Stream(descriptor);
-        if (stream == nullptr) ::close(descriptor);
-        reason = stream != nullptr ? OPEN_OK : OPEN_FAILED;
-    }
-    if (error != nullptr) *error = reason;
-    return stream;
-}
-
-Stream* File::create(const StringBase& path, unsigned permissions, OpenError* error) {
-    OpenError reason = OPEN_NOT_FOUND;
-    Stream* stream = nullptr;
-    if (!path.IsEmpty()) {
-        const int descriptor =
-            OpenAt(AT_FDCWD, path.GetString(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   static_cast<mode_t>(permissions));
-        reason = descriptor < 0 ? ReasonOf(errno) : OPEN_OK;
-        if (descriptor >= 0) {
-            stream = new (std::nothrow) Stream(descriptor);
-            if (stream == nullptr) {
-                ::close(descriptor);
-                ::unlink(path.GetString());
-                reason = OPEN_FAILED;
-            }
-        }
-    }
-    if (error != nullptr) *error = reason;
-    return stream;
-}
-
-int File::close(Stream* stream) {
-    if (stream == nullptr) return -1;
-    int result = CloseDescriptor(stream->descriptor_);
-    // The lock goes last: the file is written and closed by now.
-    if (CloseDescriptor(stream->lockDescriptor_) != 0) result = -1;
-    delete stream;
-    return result == 0 ? 0 : -1;
-}
-
 int File::rename(const StringBase& from, const StringBase& to) {
     if (from.IsEmpty() || to.IsEmpty()) return -1;
     return std::rename(from.GetString(), to.GetString()) == 0 ? 0 : -1;
@@ -166,7 +129,7 @@ File::Found File::lookup(const StringBase& path, unsigned* permissions) {
     struct stat status;
     if (path.IsEmpty()) return FOUND_NOTHING;
     if (::stat(path.GetString(), &status) != 0)
-        return Absent(errno) || errno == ELOOP ? FOUND_NOTHING : FOUND_UNKNOWN;
+        return os::Absent(errno) || errno == ELOOP ? FOUND_NOTHING : FOUND_UNKNOWN;
     if (!S_ISREG(status.st_mode)) return FOUND_OTHER;
     if (permissions != nullptr) *permissions = static_cast<unsigned>(status.st_mode & 0777);
     return FOUND_REGULAR;

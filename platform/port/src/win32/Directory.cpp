@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "../SystemFiles.h"
 #include "Handles.h"
 
 namespace Port {
@@ -53,37 +54,41 @@ DWORD AttributesOf(const std::wstring& path) {
 
 }  // namespace
 
-Directory* Directory::open(const StringBase& path, int* error) {
+int os::OpenDirectory(const StringBase& path, int& error) {
     const std::wstring wide = WidePath(path.GetString());
-    int reason = ENOENT;
-    Directory* directory = nullptr;
-    if (!wide.empty()) {
-        // A link at the path is followed, once: the handle holds its target.
-        const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        reason = handle == INVALID_HANDLE_VALUE ? LastErrno() : 0;
-        BY_HANDLE_FILE_INFORMATION information;
-        if (handle != INVALID_HANDLE_VALUE &&
-            (!::GetFileInformationByHandle(handle, &information) ||
-             (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)) {
-            ::CloseHandle(handle);
-            reason = ENOTDIR;
-        } else if (handle != INVALID_HANDLE_VALUE) {
-            const int descriptor = win32::DescriptorOf(handle);
-            directory = descriptor >= 0 ? new (std::nothrow) Directory(descriptor) : nullptr;
-            if (descriptor >= 0 && directory == nullptr) ::_close(descriptor);
-            reason = directory != nullptr ? 0 : ENOMEM;
-        }
+    if (wide.empty()) {
+        error = ENOENT;
+        return -1;
     }
-    if (error != nullptr) *error = reason;
-    return directory;
+    // A link at the path is followed, once: the handle holds its target.
+    const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = LastErrno();
+        return -1;
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!::GetFileInformationByHandle(handle, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        ::CloseHandle(handle);
+        error = ENOTDIR;
+        return -1;
+    }
+    const int descriptor = win32::DescriptorOf(handle);
+    if (descriptor < 0) error = ENOMEM;
+    return descriptor;
 }
 
-void Directory::close(Directory* directory) {
-    if (directory == nullptr) return;
-    ::_close(directory->descriptor_);
-    delete directory;
+int os::OpenForReadingAt(int directory, const StringBase& name, File::OpenError& reason, int& error) {
+    const HANDLE handle = win32::OpenRegularForReading(Inside(directory, name), false, reason, error);
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    const int descriptor = win32::DescriptorOf(handle);
+    if (descriptor < 0) {
+        reason = File::OPEN_FAILED;
+        error = ENOMEM;
+    }
+    return descriptor;
 }
 
 int Directory::lookup(const StringBase& name, Entry& entry) const {
@@ -115,19 +120,6 @@ int Directory::checkWritable(const StringBase& name) const {
     return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? EACCES : 0;
 }
 
-Stream* Directory::openForReading(const StringBase& name, File::OpenError& reason, int& error) const {
-    const HANDLE handle = win32::OpenRegularForReading(Inside(descriptor_, name), false, reason, error);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    const int descriptor = win32::DescriptorOf(handle);
-    Stream* stream = descriptor >= 0 ? new (std::nothrow) Stream(descriptor) : nullptr;
-    if (stream == nullptr) {
-        if (descriptor >= 0) ::_close(descriptor);
-        reason = File::OPEN_FAILED;
-        error = ENOMEM;
-    }
-    return stream;
-}
-
 // The lock is the handle itself: it shares nothing but the rename that gives
 // the file its final name, so no other process can open it, and
 // removeIfUnlocked, which needs the file to itself, leaves it alone.
@@ -144,7 +136,7 @@ Stream* Directory::createLocked(const StringBase& name, unsigned permissions, Fi
                                         CREATE_NEW, attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = LastErrno();
-        reason = win32::ReasonOf(error);
+        reason = os::ReasonOf(error);
         return nullptr;
     }
     const int descriptor = win32::DescriptorOf(handle);

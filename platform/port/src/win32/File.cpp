@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <new>
 #include <string>
 
+#include "../SystemFiles.h"
 #include "Handles.h"
 
 namespace Port {
@@ -18,23 +18,74 @@ constexpr std::size_t kReadChunk = std::size_t{64} << 10;
 using win32::HandleOf;
 using win32::LastErrno;
 
-bool WriteAll(HANDLE handle, const char* data, std::size_t size) {
-    while (size > 0) {
-        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
-        DWORD written = 0;
-        if (!::WriteFile(handle, data, piece, &written, nullptr) || written == 0) return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 bool IsDirectory(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 }  // namespace
+
+int os::OpenForReading(const StringBase& path, File::OpenError& reason) {
+    int error = 0;
+    const HANDLE handle = win32::OpenRegularForReading(WidePath(path.GetString()), true, reason, error);
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    const int descriptor = win32::DescriptorOf(handle);
+    if (descriptor < 0) reason = File::OPEN_FAILED;
+    return descriptor;
+}
+
+int os::OpenForWriting(const StringBase& path, bool truncate, File::OpenError& reason) {
+    const std::wstring wide = WidePath(path.GetString());
+    if (wide.empty()) {
+        reason = File::OPEN_NOT_FOUND;
+        return -1;
+    }
+    const HANDLE handle =
+        ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                      truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        reason = os::ReasonOf(LastErrno());
+        return -1;
+    }
+    if (!truncate) ::SetFilePointer(handle, 0, nullptr, FILE_END);
+    const int descriptor = win32::DescriptorOf(handle);
+    if (descriptor < 0) reason = File::OPEN_FAILED;
+    return descriptor;
+}
+
+int os::CreateNew(const StringBase& path, unsigned permissions, File::OpenError& reason) {
+    const std::wstring wide = WidePath(path.GetString());
+    if (wide.empty()) {
+        reason = File::OPEN_NOT_FOUND;
+        return -1;
+    }
+    const DWORD attributes = (permissions & 0200) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+    const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        reason = os::ReasonOf(LastErrno());
+        return -1;
+    }
+    const int descriptor = win32::DescriptorOf(handle);
+    reason = descriptor < 0 ? File::OPEN_FAILED : File::OPEN_OK;
+    if (descriptor < 0) ::DeleteFileW(wide.c_str());
+    return descriptor;
+}
+
+int os::CloseDescriptor(int descriptor) { return descriptor < 0 ? 0 : ::_close(descriptor); }
+
+int os::WriteAll(int descriptor, const char* data, std::size_t size) {
+    if (descriptor < 0) return EBADF;
+    const HANDLE handle = HandleOf(descriptor);
+    while (size > 0) {
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
+        DWORD written = 0;
+        if (!::WriteFile(handle, data, piece, &written, nullptr) || written == 0) return LastErrno();
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
 
 bool Stream::fill() {
     if (buffer_.empty()) buffer_.resize(kReadChunk);
@@ -52,17 +103,6 @@ bool Stream::fill() {
     begin_ = 0;
     end_ = count;
     return true;
-}
-
-int Stream::writeline(const char* text) {
-    std::string content = text != nullptr ? text : "";
-    content.push_back('\n');
-    if (descriptor_ < 0 || !WriteAll(HandleOf(descriptor_), content.data(), content.size())) {
-        failed_ = true;
-        error_ = descriptor_ < 0 ? EBADF : LastErrno();
-        return -1;
-    }
-    return 0;
 }
 
 int Stream::sync() {
@@ -114,67 +154,6 @@ StringBase File::getcwd() {
     // A drive's root keeps its separator ("C:/").
     while (path.size() > 1 && path.back() == '/' && !(path.size() == 3 && path[1] == ':')) path.pop_back();
     return StringBase(path.c_str());
-}
-
-Stream* File::open(const StringBase& path, int access, bool truncate, OpenError* error) {
-    OpenError reason = OPEN_FAILED;
-    const std::wstring wide = WidePath(path.GetString());
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    if (wide.empty()) {
-        reason = OPEN_NOT_FOUND;
-    } else if (access == ACCESS_READ) {
-        int systemError = 0;
-        handle = win32::OpenRegularForReading(wide, true, reason, systemError);
-    } else if (access == ACCESS_WRITE) {
-        handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                               truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            reason = win32::ReasonOf(LastErrno());
-        } else if (!truncate) {
-            ::SetFilePointer(handle, 0, nullptr, FILE_END);
-        }
-    }
-    Stream* stream = nullptr;
-    if (handle != INVALID_HANDLE_VALUE) {
-        const int descriptor = win32::DescriptorOf(handle);
-        if (descriptor >= 0) {
-            stream = new (std::nothrow) Stream(descriptor);
-            if (stream == nullptr) ::_close(descriptor);
-        }
-        reason = stream != nullptr ? OPEN_OK : OPEN_FAILED;
-    }
-    if (error != nullptr) *error = reason;
-    return stream;
-}
-
-Stream* File::create(const StringBase& path, unsigned permissions, OpenError* error) {
-    OpenError reason = OPEN_NOT_FOUND;
-    Stream* stream = nullptr;
-    const std::wstring wide = WidePath(path.GetString());
-    if (!wide.empty()) {
-        const DWORD attributes = (permissions & 0200) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
-        const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                            attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        reason = handle == INVALID_HANDLE_VALUE ? win32::ReasonOf(LastErrno()) : OPEN_OK;
-        if (handle != INVALID_HANDLE_VALUE) {
-            const int descriptor = win32::DescriptorOf(handle);
-            if (descriptor >= 0) stream = new (std::nothrow) Stream(descriptor);
-            if (stream == nullptr) {
-                if (descriptor >= 0) ::_close(descriptor);
-                ::DeleteFileW(wide.c_str());
-                reason = OPEN_FAILED;
-            }
-        }
-    }
-    if (error != nullptr) *error = reason;
-    return stream;
-}
-
-int File::close(Stream* stream) {
-    if (stream == nullptr) return -1;
-    const int result = stream->descriptor_ >= 0 ? ::_close(stream->descriptor_) : 0;
-    delete stream;
-    return result == 0 ? 0 : -1;
 }
 
 // Replaces `to` at once and returns only when the move is on disk.

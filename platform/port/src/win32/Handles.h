@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <string>
 
+#include "../SystemFiles.h"
+
 namespace Port {
 namespace win32 {
 
@@ -56,12 +58,6 @@ inline int ErrnoOf(DWORD error) {
 
 inline int LastErrno() { return ErrnoOf(::GetLastError()); }
 
-inline File::OpenError ReasonOf(int error) {
-    if (error == ENOENT || error == ENAMETOOLONG || error == ENOTDIR) return File::OPEN_NOT_FOUND;
-    if (error == EEXIST) return File::OPEN_EXISTS;
-    return File::OPEN_FAILED;
-}
-
 inline HANDLE HandleOf(int descriptor) { return reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor)); }
 
 // The descriptor for `handle`, which it then owns; -1 (the handle closed) on failure.
@@ -99,7 +95,7 @@ inline HANDLE OpenRegularForReading(const std::wstring& path, bool followLink, F
         ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = LastErrno();
-        reason = ReasonOf(error);
+        reason = os::ReasonOf(error);
         return handle;
     }
     const Kind kind = KindOf(handle);
