@@ -27,8 +27,11 @@ RYKDBG_API std::unique_ptr<JtagShifter> MakeRemoteBitbangShifter(const Port::Str
 // server (commands ended by 0x1a, port 6666 by default), with any adapter it
 // drives: the IDCODEs and BYPASS devices its scan_chain lists, in its order,
 // and the sum of its TAPs' IR lengths as the total. Named from `library` as
-// ScanJtagChain names them. OpenOCD examines the chain when it starts (and on
-// `jtag arp_init`); the chain is not reset for this.
+// ScanJtagChain names them, except that a length resting on OpenOCD's guess
+// for a TAP it probed itself (autoN.tap) is warned of, and none is taken from
+// the total where a guess disagrees with a BSDL file. OpenOCD examines the
+// chain when it starts (and on `jtag arp_init`); the chain is not reset for
+// this.
 RYKDBG_API ChainScan ScanJtagChainThroughOpenOcd(const Port::StringBase& host, int port,
                                                  TransportTimeouts timeouts, const BsdlLibrary& library);
 

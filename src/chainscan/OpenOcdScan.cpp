@@ -11,6 +11,22 @@
 
 namespace RykDebugDialog {
 
+namespace {
+
+// A TAP OpenOCD made itself for a device it was not told of: "auto0.tap",
+// "auto1.tap"... Its IR length is OpenOCD's guess from the IR capture.
+bool ProbedByOpenOcd(const OpenOcdTap& tap) {
+    const std::string name = tap.name.GetString();
+    const std::string prefix = "auto", suffix = ".tap";
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return number.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
 ChainScan ScanJtagChainThroughOpenOcd(const Port::StringBase& host, int port, TransportTimeouts timeouts,
                                       const BsdlLibrary& library) {
     ChainScan scan;
@@ -43,10 +59,21 @@ ChainScan ScanJtagChainThroughOpenOcd(const Port::StringBase& host, int port, Tr
             "-irlen for a total to rely on",
             device.position, taps[i].irLength, device.irLength));
     }
-    for (DetectedDevice& device : scan.devices) {
-        if (!guessedWrong || !device.irLengthFromTotal) continue;
-        device.irLength = 0;
-        device.irLengthFromTotal = false;
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        DetectedDevice& device = scan.devices[i];
+        if (!device.irLengthFromTotal) continue;
+        if (guessedWrong) {
+            device.irLength = 0;
+            device.irLengthFromTotal = false;
+        } else if (ProbedByOpenOcd(taps[i])) {
+            // The rest of OpenOCD's total is its own guess for this TAP, and
+            // no file confirms it.
+            scan.warnings.push_back(Port::StringBase::doFormat(
+                "device %u: its IR length of %u bits is only OpenOCD's guess for %s, too short if the IR "
+                "captures another 01 above its lowest two bits; add its BSDL file, or declare the TAP to "
+                "OpenOCD with -irlen",
+                device.position, device.irLength, taps[i].name.GetString()));
+        }
     }
     return scan;
 }

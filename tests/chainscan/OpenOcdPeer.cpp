@@ -52,7 +52,7 @@ std::string OpenOcdPeer::Program() {
     return "";
 }
 
-OpenOcdPeer::OpenOcdPeer(int remoteBitbangPort) {
+OpenOcdPeer::OpenOcdPeer(int remoteBitbangPort, std::vector<std::string> commands) {
     const std::string program = Program();
     log_ = (std::filesystem::temp_directory_path() / ("rykdbg-openocd-" + std::to_string(::getpid()) + "-" +
                                                       std::to_string(remoteBitbangPort) + ".log"))
@@ -60,12 +60,13 @@ OpenOcdPeer::OpenOcdPeer(int remoteBitbangPort) {
     // Another program may take the free port before OpenOCD binds it; OpenOCD
     // then ends, and a few more ports are tried.
     for (int attempt = 0; attempt < kStartAttempts && !started_ && pid_ < 0; ++attempt)
-        Start(program, remoteBitbangPort);
+        Start(program, remoteBitbangPort, commands);
 }
 
-void OpenOcdPeer::Start(const std::string& program, int remoteBitbangPort) {
+void OpenOcdPeer::Start(const std::string& program, int remoteBitbangPort,
+                        const std::vector<std::string>& commands) {
     tclPort_ = UnusedLoopbackPort();
-    const std::vector<std::string> arguments = {
+    std::vector<std::string> arguments = {
         program,
         "-c",
         "adapter driver remote_bitbang",
@@ -83,9 +84,9 @@ void OpenOcdPeer::Start(const std::string& program, int remoteBitbangPort) {
         "telnet_port disabled",
         "-c",
         "tcl_port " + std::to_string(tclPort_),
-        "-c",
-        "init",
     };
+    for (const std::string& command : commands) arguments.insert(arguments.end(), {"-c", command});
+    arguments.insert(arguments.end(), {"-c", "init"});
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int log = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

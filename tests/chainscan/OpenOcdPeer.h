@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace chainsim {
 
@@ -13,7 +14,8 @@ public:
     // The program, or empty when it is not installed.
     static std::string Program();
 
-    explicit OpenOcdPeer(int remoteBitbangPort);
+    // `commands` run before init, e.g. "jtag newtap one tap -irlen 6".
+    explicit OpenOcdPeer(int remoteBitbangPort, std::vector<std::string> commands = {});
     ~OpenOcdPeer();
     OpenOcdPeer(const OpenOcdPeer&) = delete;
     OpenOcdPeer& operator=(const OpenOcdPeer&) = delete;
@@ -25,7 +27,7 @@ public:
 
 private:
     // Starts it once on a free Tcl port; started_ tells whether it came up.
-    void Start(const std::string& program, int remoteBitbangPort);
+    void Start(const std::string& program, int remoteBitbangPort, const std::vector<std::string>& commands);
 
     int pid_ = -1;
     int tclPort_ = 0;

@@ -103,4 +103,32 @@ TEST(OpenOcdTcl, ReadsTheEnabledRowsOfScanChain) {
     EXPECT_EQ(taps[1].irLength, 5u);
 }
 
+TEST(OpenOcdTcl, OnlyATapOpenOcdProbedItselfHasAGuessedLengthWarnedOf) {
+    const struct {
+        const char* tap;
+        bool guessed;
+    } cases[] = {
+        {"auto0.tap", true},  {"auto17.tap", true}, {"auto.tap", false},
+        {"autox.tap", false}, {"auto1.cpu", false}, {"chip.tap", false},
+    };
+    const RykDebugDialog::BsdlLibrary empty;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tap);
+        OneReplyPeer peer(std::string("OK  0 ") + c.tap + "  Y  0x7e57c0d1 0x00000000  5 0x01 0x03\n\x1a");
+        const RykDebugDialog::ChainScan scan =
+            RykDebugDialog::ScanJtagChainThroughOpenOcd("127.0.0.1", peer.Port(), {2000, 2000}, empty);
+        ASSERT_TRUE(scan.detected) << scan.error.GetString();
+        ASSERT_EQ(scan.devices.size(), 1u);
+        EXPECT_EQ(scan.devices[0].irLength, 5u);
+        EXPECT_TRUE(scan.devices[0].irLengthFromTotal);
+        ASSERT_EQ(scan.warnings.size(), c.guessed ? 1u : 0u);
+        if (c.guessed) {
+            EXPECT_EQ(std::string(scan.warnings[0].GetString()),
+                      std::string("device 1: its IR length of 5 bits is only OpenOCD's guess for ") + c.tap +
+                          ", too short if the IR captures another 01 above its lowest two bits; add its BSDL "
+                          "file, or declare the TAP to OpenOCD with -irlen");
+        }
+    }
+}
+
 }  // namespace

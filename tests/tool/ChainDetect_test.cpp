@@ -167,7 +167,18 @@ TEST_F(ChainDetectTool, ThroughOpenOcdTheDocumentIsTheOneDirectDetectionGives) {
     through.insert(through.end(), library.begin(), library.end());
     const ToolRun throughRun = RunTool(through);
     ASSERT_EQ(throughRun.status, 0) << throughRun.out;
-    EXPECT_EQ(throughRun.Json(), directRun.Json());
+    // The same document, but the length of the device without a file is only
+    // what OpenOCD guessed for the TAP it probed itself, and it says so.
+    nlohmann::json document = throughRun.Json();
+    ASSERT_EQ(
+        document["warnings"],
+        nlohmann::json::array({"device 2: its IR length of 5 bits is only OpenOCD's guess for auto1.tap, too "
+                               "short if the IR captures another 01 above its lowest two bits; add its BSDL "
+                               "file, or declare the TAP to OpenOCD with -irlen"}));
+    EXPECT_NE(throughRun.err.find(document["warnings"][0].get<std::string>()), std::string::npos)
+        << throughRun.err;
+    document["warnings"] = directRun.Json()["warnings"];
+    EXPECT_EQ(document, directRun.Json());
     EXPECT_EQ(directRun.Json()["jtagDevices"],
               nlohmann::json::parse(
                   R"(["KV_ALPHA:6:0x1a5e1e2b", "UNKNOWN:5:0x00000000", "KV_BETA:8:0x3a0bc0d3"])"));
