@@ -3,6 +3,7 @@
 #include <RykDebugDialog/Engine.h>
 #include <RykDebugDialog/EngineImp.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
+#include <RykHwDb/FlatHashIndex.h>
 #include <RykHwDb/HwDb.h>
 #include <RykHwDb/LetterCase.h>
 
@@ -20,6 +21,7 @@ namespace RykDebugDialog {
 namespace {
 
 using Port::StringBase;
+using LentProcessor = RykHwDb::HwDb::LentProcessor;
 
 // What an instance's IP type tells the enumeration.
 enum class IpRole { Other, DebugModule, PpcJtagController, SerialUart };
@@ -48,6 +50,29 @@ IpRole RoleOfIpType(std::string_view ipType) {
     return IpRole::Other;
 }
 
+// The IP types of the instances with one of `roles`.
+template <std::size_t N>
+std::vector<std::string_view> IpTypesOf(const IpRole (&roles)[N]) {
+    std::vector<std::string_view> types;
+    for (const IpTypeRole& entry : kIpTypeRoles) {
+        if (std::find(std::begin(roles), std::end(roles), entry.role) != std::end(roles))
+            types.push_back(entry.typeName);
+    }
+    return types;
+}
+
+// The instances processors are listed through.
+const std::vector<std::string_view>& LinkIpTypes() {
+    static const std::vector<std::string_view> types =
+        IpTypesOf({IpRole::DebugModule, IpRole::PpcJtagController});
+    return types;
+}
+
+const std::vector<std::string_view>& DebugModuleIpTypes() {
+    static const std::vector<std::string_view> types = IpTypesOf({IpRole::DebugModule});
+    return types;
+}
+
 StringBase Text(std::string_view text) {
     StringBase copy;
     copy.Append(text.data(), static_cast<unsigned>(text.size()));
@@ -57,15 +82,51 @@ StringBase Text(std::string_view text) {
 // Counts are kept wide; cpuNr is the 8-bit form of the number.
 signed char CpuNumber(int number) { return static_cast<signed char>(number); }
 
-// Appends the record and gives its name.
-std::string_view AppendRecord(EngineImp& store, std::unique_ptr<ProcessorInfoImp> record) {
+// Names listed so far, exact, kept side by side so that the test touches
+// little memory.
+class ListedNames {
+public:
+    bool Has(std::string_view name) const {
+        return names_.Find(Hash(name), [this, name](const Kept& kept) {
+            return std::string_view(chars_).substr(kept.offset, kept.size) == name;
+        }) != nullptr;
+    }
+    void Add(std::string_view name) {
+        names_.Insert({chars_.size(), name.size()}, Hash(name));
+        chars_.append(name);
+    }
+
+private:
+    struct Kept {
+        std::size_t offset;
+        std::size_t size;
+    };
+    static std::size_t Hash(std::string_view name) { return RykHwDb::HashIgnoringCase(name); }
+    std::string chars_;
+    RykHwDb::FlatHashIndex<Kept> names_;
+};
+
+void AppendRecord(EngineImp& store, std::unique_ptr<ProcessorInfoImp> record) {
     store.processors.push_back(record.get());
-    return record.release()->name.GetView();
+    record.release();
 }
 
-unsigned StubBits(EngineImp& store, const StringBase& processor) {
-    const int serial = store.IsStubSerialConnect(processor);
-    const int jtag = store.IsStubJtagConnect(processor);
+// 0x84 when one of the peripherals that `visitPeripherals` lends is a serial UART.
+template <typename VisitPeripherals>
+int SerialStubBits(VisitPeripherals&& visitPeripherals) {
+    bool serial = false;
+    visitPeripherals([&serial](std::string_view, std::string_view ipType) {
+        serial = RoleOfIpType(ipType) == IpRole::SerialUart;
+        return !serial;
+    });
+    return serial ? Engine::CONN_STUB | Engine::CONN_SERIAL_UART : 0;
+}
+
+// The stub bits of a processor lent by the database, named `name`.
+unsigned StubBits(EngineImp& store, const LentProcessor& processor, const StringBase& name) {
+    const int serial = SerialStubBits(
+        [&processor](const RykHwDb::HwDb::PeripheralVisitor& visit) { processor.VisitPeripherals(visit); });
+    const int jtag = store.IsStubJtagConnect(name);
     return static_cast<unsigned>(serial | jtag);
 }
 
@@ -89,32 +150,32 @@ int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<St
 
     int softCount = 0;
     int ppcCount = 0;
-    // A processor on two debug modules or controllers is listed once, by the
-    // first. The names are those of the records made here, which outlive the walk.
-    std::unordered_set<std::string_view> listed;
-    hw.VisitInstances([&](std::string_view, std::string_view ipType,
-                          const std::vector<std::string_view>& connected) {
+    // A processor on two debug modules or controllers is listed once, by the first.
+    ListedNames listed;
+    hw.VisitLinks(LinkIpTypes(), [&](std::string_view, std::string_view ipType,
+                                     const std::vector<const LentProcessor*>& connected) {
         switch (RoleOfIpType(ipType)) {
             case IpRole::DebugModule:
-                for (const std::string_view processor : connected) {
-                    if (listed.count(processor) != 0) continue;  // on a second debug module
-                    StringBase name = Text(processor);
-                    const unsigned stub = StubBits(store, name);
-                    listed.insert(AppendRecord(
-                        store, std::make_unique<ProcessorInfoImp>(std::move(name), ProcessorInfo::PROC_ZORLIN,
-                                                                  CONN_SIM | CONN_HW | stub,
-                                                                  CpuNumber(softCount + 1))));
+                for (const LentProcessor* processor : connected) {
+                    if (listed.Has(processor->Name())) continue;  // on a second debug module
+                    StringBase name = Text(processor->Name());
+                    const unsigned stub = StubBits(store, *processor, name);
+                    listed.Add(processor->Name());
+                    AppendRecord(store, std::make_unique<ProcessorInfoImp>(
+                                            std::move(name), ProcessorInfo::PROC_ZORLIN,
+                                            CONN_SIM | CONN_HW | stub, CpuNumber(softCount + 1)));
                     ++softCount;
                 }
                 break;
             case IpRole::PpcJtagController:
-                for (const std::string_view processor : connected) {
-                    if (listed.count(processor) != 0) continue;  // on a second controller
-                    StringBase name = Text(processor);
+                for (const LentProcessor* processor : connected) {
+                    if (listed.Has(processor->Name())) continue;  // on a second controller
+                    StringBase name = Text(processor->Name());
                     const ProcessorInfo::ProcessorType type = detail::DesignPowerPcCore(hw, name);
-                    listed.insert(AppendRecord(store, std::make_unique<ProcessorInfoImp>(
-                                                          std::move(name), ProcessorInfo::ARCH_PPC, type,
-                                                          CONN_SIM | CONN_HW, CpuNumber(ppcCount + 1))));
+                    listed.Add(processor->Name());
+                    AppendRecord(store, std::make_unique<ProcessorInfoImp>(
+                                            std::move(name), ProcessorInfo::ARCH_PPC, type,
+                                            CONN_SIM | CONN_HW, CpuNumber(ppcCount + 1)));
                     ++ppcCount;
                 }
                 break;
@@ -127,13 +188,16 @@ int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<St
     // Soft processors without a debug module: simulator only, numbered on
     // from those above.
     int standAloneNumber = softCount;
-    for (const StringBase& processor : hw.GetInstancesOfType(kSoftProcessorType)) {
-        if (store.FindProcessor(processor) != nullptr) continue;
-        const unsigned stub = StubBits(store, processor);
+    hw.VisitProcessorsOfType(kSoftProcessorType, [&](const LentProcessor& processor) {
+        // A name listed above is found at once; another may be listed in other letter case.
+        if (listed.Has(processor.Name())) return;
+        StringBase name = Text(processor.Name());
+        if (store.FindProcessor(name) != nullptr) return;
+        const unsigned stub = StubBits(store, processor, name);
         ++standAloneNumber;
-        AppendRecord(store, std::make_unique<ProcessorInfoImp>(processor, ProcessorInfo::PROC_ZORLIN,
+        AppendRecord(store, std::make_unique<ProcessorInfoImp>(std::move(name), ProcessorInfo::PROC_ZORLIN,
                                                                CONN_SIM | stub, CpuNumber(standAloneNumber)));
-    }
+    });
 
     int armCount = 0;
     for (const StringBase& processor : hw.GetInstancesOfType(kCortexA9Type)) {
@@ -164,22 +228,21 @@ int Engine::GetProcessorsOnSameDebugModule(std::vector<StringBase>& names) {
     EngineImp& store = *imp;
     if (store.current == nullptr || !store.hwDb) return 1;
     const std::string_view current = store.current->name.GetView();
-    std::vector<std::string_view> sharing;  // on a debug module with the current one
-    store.hwDb->VisitInstances(
-        [&](std::string_view, std::string_view ipType, const std::vector<std::string_view>& connected) {
-            if (RoleOfIpType(ipType) != IpRole::DebugModule) return;
-            const auto onIt = [current](std::string_view processor) {
-                return RykHwDb::EqualIgnoringCase(processor, current);
-            };
-            if (std::none_of(connected.begin(), connected.end(), onIt)) return;
-            for (const std::string_view processor : connected)
-                if (!onIt(processor)) sharing.push_back(processor);
-        });
+    // The records of the processors on a debug module with the current one;
+    // the names are lent for the visit only.
     std::unordered_set<const ProcessorInfoImp*> found;
-    for (const std::string_view processor : sharing) {
-        const ProcessorInfoImp* record = store.FindProcessor(Text(processor));
-        if (record != nullptr && record != store.current) found.insert(record);
-    }
+    store.hwDb->VisitLinks(DebugModuleIpTypes(), [&](std::string_view, std::string_view,
+                                                     const std::vector<const LentProcessor*>& connected) {
+        const auto onIt = [current](const LentProcessor* processor) {
+            return RykHwDb::EqualIgnoringCase(processor->Name(), current);
+        };
+        if (std::none_of(connected.begin(), connected.end(), onIt)) return;
+        for (const LentProcessor* processor : connected) {
+            if (onIt(processor)) continue;
+            const ProcessorInfoImp* record = store.FindProcessor(Text(processor->Name()));
+            if (record != nullptr && record != store.current) found.insert(record);
+        }
+    });
     for (const ProcessorInfoImp* record : store.processors)
         if (found.erase(record) == 1) names.push_back(record->name);
     return 0;
@@ -187,12 +250,9 @@ int Engine::GetProcessorsOnSameDebugModule(std::vector<StringBase>& names) {
 
 int EngineImp::IsStubSerialConnect(StringBase processorName) {
     if (!hwDb) return 0;
-    bool serial = false;
-    hwDb->VisitProcessorPeripherals(processorName, [&serial](std::string_view, std::string_view ipType) {
-        serial = RoleOfIpType(ipType) == IpRole::SerialUart;
-        return !serial;
+    return SerialStubBits([this, &processorName](const RykHwDb::HwDb::PeripheralVisitor& visit) {
+        hwDb->VisitProcessorPeripherals(processorName, visit);
     });
-    return serial ? Engine::CONN_STUB | Engine::CONN_SERIAL_UART : 0;
 }
 
 int EngineImp::IsStubJtagConnect(StringBase /*processorName*/) { return 0; }

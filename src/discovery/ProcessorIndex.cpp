@@ -5,56 +5,49 @@
 #include <RykDebugDialog/EngineImp.h>
 #include <RykHwDb/LetterCase.h>
 
-#include <string_view>
-#include <utility>
-
 namespace RykDebugDialog {
 namespace detail {
 
-namespace {
-
-void AssignLowerCase(std::string& key, const Port::StringBase& name) {
-    key.assign(name.GetView());
-    for (char& c : key) c = RykHwDb::LowerAscii(c);
-}
-
-}  // namespace
-
 ProcessorInfoImp* ProcessorIndex::Find(const std::vector<ProcessorInfoImp*>& processors,
                                        const Port::StringBase& name) {
-    AssignLowerCase(key_, name);
+    const std::string_view wanted = name.GetView();
+    const std::size_t hash = RykHwDb::HashIgnoringCase(wanted);
     Follow(processors);
-    if (ProcessorInfoImp* record = Lookup(processors)) return record;
-    if (firstByName_.count(key_) == 0) return nullptr;
-    // The record found no longer has the name: the list was changed in place.
-    firstByName_.clear();
+    bool stale = false;
+    ProcessorInfoImp* record = Lookup(processors, wanted, hash, stale);
+    if (!stale) return record;
+    // A record indexed by this name no longer has it: the list was changed in place.
+    firstByName_.Clear();
     indexed_ = 0;
     Follow(processors);
-    return Lookup(processors);
+    return Lookup(processors, wanted, hash, stale);
 }
 
 void ProcessorIndex::Follow(const std::vector<ProcessorInfoImp*>& processors) {
     if (processors.size() < indexed_) {
-        firstByName_.clear();
+        firstByName_.Clear();
         indexed_ = 0;
     }
-    // Sized once for a whole list; records appended later grow the map
-    // geometrically (sizing it to each new length rehashes it again and again).
-    if (indexed_ == 0) firstByName_.reserve(processors.size());
+    // Sized once for a whole list; records appended later grow it geometrically.
+    if (indexed_ == 0) firstByName_.Reserve(processors.size());
     for (; indexed_ < processors.size(); ++indexed_) {
         const ProcessorInfoImp* record = processors[indexed_];
-        if (record == nullptr) continue;
-        std::string key;
-        AssignLowerCase(key, record->name);
-        firstByName_.emplace(std::move(key), indexed_);
+        if (record != nullptr)
+            firstByName_.Insert(indexed_, RykHwDb::HashIgnoringCase(record->name.GetView()));
     }
 }
 
-ProcessorInfoImp* ProcessorIndex::Lookup(const std::vector<ProcessorInfoImp*>& processors) const {
-    const auto found = firstByName_.find(key_);
-    if (found == firstByName_.end()) return nullptr;
-    ProcessorInfoImp* record = processors[found->second];
-    return record != nullptr && RykHwDb::EqualIgnoringCase(record->name.GetView(), key_) ? record : nullptr;
+ProcessorInfoImp* ProcessorIndex::Lookup(const std::vector<ProcessorInfoImp*>& processors,
+                                         std::string_view name, std::size_t hash, bool& stale) const {
+    const std::size_t* found = firstByName_.Find(hash, [&](std::size_t place) {
+        const ProcessorInfoImp* record = processors[place];
+        if (record != nullptr && RykHwDb::EqualIgnoringCase(record->name.GetView(), name)) return true;
+        // Indexed by a name of this hash: gone, or named otherwise since.
+        stale = stale || record == nullptr ||
+                Index::Tag(RykHwDb::HashIgnoringCase(record->name.GetView())) != Index::Tag(hash);
+        return false;
+    });
+    return found != nullptr ? processors[*found] : nullptr;
 }
 
 }  // namespace detail

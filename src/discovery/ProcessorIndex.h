@@ -2,10 +2,10 @@
 
 #include <Port/StringBase.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
+#include <RykHwDb/FlatHashIndex.h>
 
 #include <cstddef>
-#include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace RykDebugDialog {
@@ -22,12 +22,14 @@ public:
 
 private:
     void Follow(const std::vector<ProcessorInfoImp*>& processors);
-    ProcessorInfoImp* Lookup(const std::vector<ProcessorInfoImp*>& processors) const;
+    // The first record of the name; `stale` tells of a record indexed under
+    // the name's hash that no longer has the name it was indexed by.
+    ProcessorInfoImp* Lookup(const std::vector<ProcessorInfoImp*>& processors, std::string_view name,
+                             std::size_t hash, bool& stale) const;
 
-    // Keyed by the lower-case name.
-    std::unordered_map<std::string, std::size_t> firstByName_;
+    using Index = RykHwDb::FlatHashIndex<std::size_t>;
+    Index firstByName_;        // places in the list, by name's hash
     std::size_t indexed_ = 0;  // records of the list taken into the index
-    std::string key_;          // the lower-case name looked up; its buffer is reused
 };
 
 }  // namespace detail

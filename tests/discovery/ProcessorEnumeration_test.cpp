@@ -333,10 +333,7 @@ TEST(ProcessorEnumeration, LookupsFollowTheList) {
     EXPECT_EQ(engine.imp->current, list[1]);
 }
 
-}  // namespace
-
-TEST(ProcessorEnumeration, NamesTheOtherProcessorsOnTheCurrentOnesDebugModules) {
-    auto db = boost::make_shared<MemoryHwDb>();
+void NamesTheOthersOnTheDebugModules(const boost::shared_ptr<MemoryHwDb>& db) {
     for (const char* name : {"a", "b", "c", "d", "e", "alone", "ppc_a", "ppc_b"})
         db->SetProcessorKind(name, name[0] == 'p' ? "ppc405" : "zorlin");
     db->AddInstance("dbg0", "opb_zdm").AddConnectedProcessor("dbg0", "a").AddConnectedProcessor("dbg0", "b");
@@ -379,4 +376,14 @@ TEST(ProcessorEnumeration, NamesTheOtherProcessorsOnTheCurrentOnesDebugModules) 
         expected.insert(expected.end(), c.others.begin(), c.others.end());
         EXPECT_EQ(Texts(names), expected) << c.selected;
     }
+}
+
+}  // namespace
+
+// Both with a database that lends its names and with one that is asked for
+// copies, which last only for the visit.
+TEST(ProcessorEnumeration, NamesTheOtherProcessorsOnTheCurrentOnesDebugModules) {
+    NamesTheOthersOnTheDebugModules(boost::make_shared<MemoryHwDb>());
+    SCOPED_TRACE("asked");
+    NamesTheOthersOnTheDebugModules(boost::make_shared<RecordingHwDb>());
 }

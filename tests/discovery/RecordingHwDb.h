@@ -51,6 +51,12 @@ public:
     }
 
     void VisitInstances(const InstanceVisitor& visit) const override { HwDb::VisitInstances(visit); }
+    void VisitLinks(const std::vector<std::string_view>& ipTypes, const LinkVisitor& visit) const override {
+        HwDb::VisitLinks(ipTypes, visit);
+    }
+    void VisitProcessorsOfType(const S& ipType, const LentProcessorVisitor& visit) const override {
+        HwDb::VisitProcessorsOfType(ipType, visit);
+    }
     void VisitProcessorPeripherals(const S& processor, const PeripheralVisitor& visit) const override {
         HwDb::VisitProcessorPeripherals(processor, visit);
     }

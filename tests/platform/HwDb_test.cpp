@@ -181,6 +181,63 @@ TEST_F(MemoryHwDbTest, VisitorsLendWhatTheQueriesAnswer) {
     db.VisitProcessorPeripherals("ppc0", peripherals(ppc0));
     EXPECT_EQ(ppc0, (Seen{"late:late_type", "uart:OPB_SERLITE"}));
 
+    // Links of types named in any letter case, once each, in instance order; a
+    // processor named before it was added, and one that names no instance.
+    db.AddConnectedProcessor("uart2", "zorlin_0")
+        .AddInstance("link", "ppc_link")
+        .AddConnectedProcessor("link", "late_cpu")
+        .AddConnectedProcessor("link", "ppc0")
+        .AddConnectedProcessor("link", "nobody")
+        .SetProcessorKind("late_cpu", "zorlin")
+        .AddPeripheral("late_cpu", "uart");
+    const auto describe = [](std::string& line, const RykHwDb::HwDb::LentProcessor& processor) {
+        line += " " + std::string(processor.Name()) + "[";
+        processor.VisitPeripherals([&line](std::string_view name, std::string_view type) {
+            line += std::string(name) + ":" + std::string(type) + ",";
+            return true;
+        });
+        line += "]";
+    };
+    const auto links = [&describe](Seen& seen) {
+        return [&](std::string_view name, std::string_view type,
+                   const std::vector<const RykHwDb::HwDb::LentProcessor*>& connected) {
+            std::string line = std::string(name) + ":" + std::string(type);
+            for (const RykHwDb::HwDb::LentProcessor* processor : connected) describe(line, *processor);
+            seen.push_back(line);
+        };
+    };
+    const std::vector<std::vector<std::string_view>> typeLists = {
+        {"PPC_LINK", "opb_serlite", "opb_zdm_v2"}, {"opb_zdm_V2", "Opb_Zdm_v2"}, {"nothing"}, {}};
+    for (const std::vector<std::string_view>& types : typeLists) {
+        Seen lentLinks, askedLinks;
+        db.VisitLinks(types, links(lentLinks));
+        db.HwDb::VisitLinks(types, links(askedLinks));
+        EXPECT_EQ(lentLinks, askedLinks) << types.size();
+    }
+    Seen all;
+    db.VisitLinks(typeLists.front(), links(all));
+    EXPECT_EQ(all, (Seen{"dm:opb_zdm_v2 zorlin_0[uart:OPB_SERLITE,uart2:opb_serlite,]", "uart:OPB_SERLITE",
+                         "uart2:opb_serlite zorlin_0[uart:OPB_SERLITE,uart2:opb_serlite,]",
+                         "link:ppc_link late_cpu[uart:OPB_SERLITE,] ppc0[late:late_type,uart:OPB_SERLITE,"
+                         "uart2:opb_serlite,] nobody[]"}));
+
+    const auto processors = [&describe](Seen& seen) {
+        return [&](const RykHwDb::HwDb::LentProcessor& processor) {
+            std::string line;
+            describe(line, processor);
+            seen.push_back(line);
+        };
+    };
+    for (const char* type : {"ZORLIN", "opb_serlite", "nope"}) {
+        Seen lentOfType, askedOfType;
+        db.VisitProcessorsOfType(type, processors(lentOfType));
+        db.HwDb::VisitProcessorsOfType(type, processors(askedOfType));
+        EXPECT_EQ(lentOfType, askedOfType) << type;
+    }
+    Seen soft;
+    db.VisitProcessorsOfType("zorlin", processors(soft));
+    EXPECT_EQ(soft, (Seen{" zorlin_0[uart:OPB_SERLITE,uart2:opb_serlite,]", " late_cpu[uart:OPB_SERLITE,]"}));
+
     const auto ranges = [](Seen& seen) {
         return [&seen](const AddrRange& range) {
             seen.push_back(std::to_string(range.GetBaseAddr()) + "-" + std::to_string(range.GetHighAddr()) +

@@ -1,3 +1,4 @@
+#include <RykHwDb/FlatHashIndex.h>
 #include <RykHwDb/LetterCase.h>
 #include <RykHwDb/MemoryHwDb.h>
 
@@ -14,15 +15,12 @@
 #include <utility>
 
 #include "ChainedLists.h"
-#include "HashIndex.h"
 
 namespace RykHwDb {
 
 namespace {
 
 using detail::ChainedLists;
-using detail::HashIndex;
-using detail::HashIndexHook;
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
@@ -109,7 +107,7 @@ struct Reference {
 
 // Kept in the arena with its name right behind it, so that a lookup by name
 // touches one place; enumeration walks every instance.
-struct Instance : HashIndexHook {
+struct Instance {
     std::uint32_t nameLength = 0;
     std::uint32_t position = 0;
     std::uint32_t type = kNone;  // a word
@@ -124,28 +122,17 @@ struct Instance : HashIndexHook {
     std::string_view Name() const { return {reinterpret_cast<const char*>(this + 1), nameLength}; }
 };
 
-// Names hash without regard to letter case, so that one index answers both
-// the exact lookup and the one that ignores case.
-struct InstanceHash {
-    std::size_t operator()(const Instance& instance) const noexcept {
-        return HashIgnoringCase(instance.Name());
-    }
-};
-struct InstanceEqual {
-    bool operator()(const Instance& a, const Instance& b) const noexcept { return a.Name() == b.Name(); }
-};
-struct SameName {
-    bool operator()(std::string_view name, const Instance& instance) const noexcept {
-        return name == instance.Name();
-    }
-};
-struct SameNameIgnoringCase {
-    bool operator()(std::string_view name, const Instance& instance) const noexcept {
-        return EqualIgnoringCase(name, instance.Name());
-    }
-};
+// Names are indexed by their hash without regard to letter case, so that one
+// index answers both the exact lookup and the one that ignores case.
+std::size_t NameHash(std::string_view name) { return HashIgnoringCase(name); }
 
-struct Parameter : HashIndexHook {
+// What an index of pointers found: the pointer, or null.
+template <typename T>
+T* Found(T* const* found) {
+    return found != nullptr ? *found : nullptr;
+}
+
+struct Parameter {
     std::uint32_t instance = 0;
     std::uint32_t name = kNone;  // a parameter name's number
     std::string_view value;
@@ -155,11 +142,6 @@ struct Parameter : HashIndexHook {
 // An instance's parameters are looked through while they are few, which
 // keeps a lookup near the instance; past that they are also indexed.
 constexpr std::uint32_t kParametersLookedThrough = 8;
-
-struct ParameterKey {
-    std::uint32_t instance;
-    std::uint32_t name;
-};
 
 std::size_t HashParameter(std::uint32_t instance, std::uint32_t name) {
     const std::uint64_t mixed = ((std::uint64_t{name} << 32) | instance) * 0x9E3779B97F4A7C15ull;
@@ -185,30 +167,13 @@ void ErasePosition(std::vector<std::uint32_t>& positions, std::uint32_t position
 struct MemoryHwDb::Store {
     // Parameter names are numbered without regard to letter case, so that a
     // parameter is found by two numbers.
-    struct ParameterHash {
-        std::size_t operator()(const Parameter& p) const noexcept {
-            return HashParameter(p.instance, p.name);
-        }
-        std::size_t operator()(const ParameterKey& key) const noexcept {
-            return HashParameter(key.instance, key.name);
-        }
-    };
-    struct ParameterEqual {
-        bool operator()(const Parameter& a, const Parameter& b) const noexcept {
-            return a.instance == b.instance && a.name == b.name;
-        }
-        bool operator()(const ParameterKey& key, const Parameter& p) const noexcept {
-            return key.instance == p.instance && key.name == p.name;
-        }
-    };
-
     Arena arena;
     Vocabulary<> words{arena};
     Vocabulary<HashIgnoringCaseFn, EqualIgnoringCaseFn> parameterNames{arena};
     const std::uint32_t noType = words.Intern("");
-    std::vector<Instance*> instances;  // in the order added
-    HashIndex<Instance, InstanceHash, InstanceEqual> byName;
-    HashIndex<Parameter, ParameterHash, ParameterEqual> parameterIndex;
+    std::vector<Instance*> instances;     // in the order added
+    FlatHashIndex<std::uint32_t> byName;  // places in `instances`
+    FlatHashIndex<Parameter*> parameterIndex;
     ChainedLists<Reference> references;
     ChainedLists<boost::shared_ptr<AddrRange>> ranges;
     // The instances of each IP type, letter case ignored, and the processors.
@@ -217,10 +182,18 @@ struct MemoryHwDb::Store {
     std::vector<std::vector<std::uint32_t>*> typeLists;  // by word: its list in byType
     std::vector<std::uint32_t> processors;
 
-    const Instance* Find(std::string_view name) const {
-        return byName.Find(name, HashIgnoringCaseFn(), SameName());
+    Instance* Find(std::string_view name) const {
+        return FindBy(name, [name](std::string_view stored) { return stored == name; });
     }
-    Instance* Find(std::string_view name) { return byName.Find(name, HashIgnoringCaseFn(), SameName()); }
+    Instance* FindIgnoringCase(std::string_view name) const {
+        return FindBy(name, [name](std::string_view stored) { return EqualIgnoringCase(stored, name); });
+    }
+    template <typename Same>
+    Instance* FindBy(std::string_view name, Same same) const {
+        const std::uint32_t* found = byName.Find(
+            NameHash(name), [&](std::uint32_t position) { return same(instances[position]->Name()); });
+        return found != nullptr ? instances[*found] : nullptr;
+    }
 
     Instance& Touch(std::string_view name) {
         if (Instance* found = Find(name)) return *found;
@@ -235,7 +208,7 @@ struct MemoryHwDb::Store {
         Instance& instance = *added;
         instance.nameLength = static_cast<std::uint32_t>(kept.size());
         instance.position = position;
-        byName.Insert(instance);
+        byName.Insert(position, NameHash(kept));
         SetType(instance, type);
         return instance;
     }
@@ -274,8 +247,9 @@ struct MemoryHwDb::Store {
 
     Parameter* FindParameter(const Instance& instance, std::uint32_t name) const {
         if (instance.parameterCount > kParametersLookedThrough)
-            return const_cast<Parameter*>(parameterIndex.Find(ParameterKey{instance.position, name},
-                                                              ParameterHash(), ParameterEqual()));
+            return Found(parameterIndex.Find(HashParameter(instance.position, name), [&](const Parameter* p) {
+                return p->instance == instance.position && p->name == name;
+            }));
         for (Parameter* parameter = instance.parameters; parameter != nullptr; parameter = parameter->next) {
             if (parameter->name == name) return parameter;
         }
@@ -300,9 +274,9 @@ struct MemoryHwDb::Store {
         instance.parameters = added;
         if (++instance.parameterCount == kParametersLookedThrough + 1) {
             for (Parameter* parameter = added; parameter != nullptr; parameter = parameter->next)
-                parameterIndex.Insert(*parameter);
+                parameterIndex.Insert(parameter, HashParameter(parameter->instance, parameter->name));
         } else if (instance.parameterCount > kParametersLookedThrough) {
-            parameterIndex.Insert(*added);
+            parameterIndex.Insert(added, HashParameter(added->instance, added->name));
         }
         return {added, true};
     }
@@ -312,6 +286,41 @@ struct MemoryHwDb::Store {
         found.reserve(positions.size());
         for (const std::uint32_t position : positions) found.push_back(Text(instances[position]->Name()));
         return found;
+    }
+
+    void VisitPeripherals(const Instance& processor, const PeripheralVisitor& visit) const {
+        bool going = true;
+        references.ForEach(processor.peripherals, [&](const Reference& reference) {
+            if (!going) return;
+            const Instance* peripheral = Target(reference);
+            going = visit(reference.name,
+                          peripheral != nullptr ? words.Word(peripheral->type) : std::string_view());
+        });
+    }
+
+    // A processor lent from the store; one that names no instance has no peripherals.
+    class Lent final : public HwDb::LentProcessor {
+    public:
+        Lent(const Store& store, std::string_view name, const Instance* instance)
+            : store_(&store), name_(name), instance_(instance) {}
+        std::string_view Name() const override { return name_; }
+        void VisitPeripherals(const PeripheralVisitor& visit) const override {
+            if (instance_ != nullptr) store_->VisitPeripherals(*instance_, visit);
+        }
+
+    private:
+        const Store* store_;
+        std::string_view name_;
+        const Instance* instance_;
+    };
+
+    // Lends the instance to an instance visitor; `connected` is scratch space.
+    void Visit(const Instance& instance, std::vector<std::string_view>& connected,
+               const InstanceVisitor& visit) const {
+        connected.clear();
+        references.ForEach(instance.connectedProcessors,
+                           [&connected](const Reference& reference) { connected.push_back(reference.name); });
+        visit(instance.Name(), words.Word(instance.type), connected);
     }
 
     std::vector<Port::StringBase> Texts(const ChainedLists<Reference>::List& list) const {
@@ -376,7 +385,7 @@ MemoryHwDb& MemoryHwDb::AddAddressRange(const Port::StringBase& processor, unsig
 bool MemoryHwDb::AddNewInstance(std::string_view name, std::string_view ipType, std::string_view kind,
                                 std::size_t& position) {
     Store& store = *store_;
-    if (const Instance* found = store.byName.Find(name, HashIgnoringCaseFn(), SameNameIgnoringCase())) {
+    if (const Instance* found = store.FindIgnoringCase(name)) {
         position = found->position;
         return false;
     }
@@ -418,7 +427,7 @@ bool MemoryHwDb::HasInstance(const Port::StringBase& name) const {
 
 bool MemoryHwDb::FindInstanceIgnoringCase(const Port::StringBase& name, std::size_t& position,
                                           Port::StringBase& storedName) const {
-    const Instance* found = store_->byName.Find(name.GetView(), HashIgnoringCaseFn(), SameNameIgnoringCase());
+    const Instance* found = store_->FindIgnoringCase(name.GetView());
     if (found == nullptr) return false;
     position = found->position;
     storedName = Text(found->Name());
@@ -530,27 +539,57 @@ std::vector<Port::StringBase> MemoryHwDb::GetConnectedProcessors(const Port::Str
 void MemoryHwDb::VisitInstances(const InstanceVisitor& visit) const {
     const Store& store = *store_;
     std::vector<std::string_view> connected;
-    for (const Instance* instance : store.instances) {
-        connected.clear();
-        store.references.ForEach(instance->connectedProcessors, [&connected](const Reference& reference) {
-            connected.push_back(reference.name);
+    for (const Instance* instance : store.instances) store.Visit(*instance, connected, visit);
+}
+
+void MemoryHwDb::VisitLinks(const std::vector<std::string_view>& ipTypes, const LinkVisitor& visit) const {
+    const Store& store = *store_;
+    // The places of each type's instances rise; they are merged into one walk.
+    struct Run {
+        const std::uint32_t* next;
+        const std::uint32_t* end;
+    };
+    std::vector<Run> runs;
+    std::vector<const std::vector<std::uint32_t>*> taken;  // a type named twice is walked once
+    for (const std::string_view ipType : ipTypes) {
+        const auto found = store.byType.find(ipType);
+        if (found == store.byType.end() || found->second.empty()) continue;
+        if (std::find(taken.begin(), taken.end(), &found->second) != taken.end()) continue;
+        taken.push_back(&found->second);
+        runs.push_back({found->second.data(), found->second.data() + found->second.size()});
+    }
+    std::vector<Store::Lent> held;
+    std::vector<const LentProcessor*> lent;
+    while (!runs.empty()) {
+        const auto first = std::min_element(runs.begin(), runs.end(),
+                                            [](const Run& a, const Run& b) { return *a.next < *b.next; });
+        const Instance& instance = *store.instances[*first->next];
+        if (++first->next == first->end) runs.erase(first);
+        held.clear();
+        lent.clear();
+        store.references.ForEach(instance.connectedProcessors, [&](const Reference& reference) {
+            held.emplace_back(store, reference.name, store.Target(reference));
         });
-        visit(instance->Name(), store.words.Word(instance->type), connected);
+        for (const Store::Lent& processor : held) lent.push_back(&processor);
+        visit(instance.Name(), store.words.Word(instance.type), lent);
+    }
+}
+
+void MemoryHwDb::VisitProcessorsOfType(const Port::StringBase& ipType,
+                                       const LentProcessorVisitor& visit) const {
+    const Store& store = *store_;
+    const auto found = store.byType.find(ipType.GetView());
+    if (found == store.byType.end()) return;
+    for (const std::uint32_t position : found->second) {
+        const Instance& instance = *store.instances[position];
+        visit(Store::Lent(store, instance.Name(), &instance));
     }
 }
 
 void MemoryHwDb::VisitProcessorPeripherals(const Port::StringBase& processor,
                                            const PeripheralVisitor& visit) const {
-    const Store& store = *store_;
-    const Instance* instance = store.Find(processor.GetView());
-    if (instance == nullptr) return;
-    bool going = true;
-    store.references.ForEach(instance->peripherals, [&](const Reference& reference) {
-        if (!going) return;
-        const Instance* peripheral = store.Target(reference);
-        going = visit(reference.name,
-                      peripheral != nullptr ? store.words.Word(peripheral->type) : std::string_view());
-    });
+    if (const Instance* instance = store_->Find(processor.GetView()))
+        store_->VisitPeripherals(*instance, visit);
 }
 
 void MemoryHwDb::VisitProcessorAddressRanges(const Port::StringBase& processor,

@@ -23,6 +23,17 @@ public:
     // A peripheral and its IP type, lent for the call only; false stops the visit.
     using PeripheralVisitor = std::function<bool(std::string_view peripheral, std::string_view ipType)>;
 
+    // A processor lent by a visit, for the call only: its name, and its
+    // peripherals as VisitProcessorPeripherals gives them for that name.
+    class LentProcessor {
+    public:
+        virtual std::string_view Name() const = 0;
+        virtual void VisitPeripherals(const PeripheralVisitor& visit) const = 0;
+
+    protected:
+        ~LentProcessor() = default;
+    };
+
     virtual ~HwDb();
     virtual std::vector<Port::StringBase> GetInstancesOfType(const Port::StringBase& ipType) const = 0;
     virtual std::vector<Port::StringBase> GetProcessorInstances() const = 0;
@@ -42,6 +53,23 @@ public:
     // and GetConnectedProcessors answer for it. This default asks exactly
     // those, instance by instance; a database that holds the texts lends them.
     virtual void VisitInstances(const InstanceVisitor& visit) const;
+
+    // An instance whose IP type is one of `ipTypes` (letter case ignored),
+    // with its type and the processors connected to it, lent for the call only.
+    using LinkVisitor = std::function<void(std::string_view instance, std::string_view ipType,
+                                           const std::vector<const LentProcessor*>& connectedProcessors)>;
+    using LentProcessorVisitor = std::function<void(const LentProcessor& processor)>;
+
+    // The instances of VisitInstances whose IP type is one of `ipTypes`, in its
+    // order. This default walks VisitInstances and lends the connected
+    // processors by name; a database that lists instances by type visits only
+    // those, and lends the processors it holds.
+    virtual void VisitLinks(const std::vector<std::string_view>& ipTypes, const LinkVisitor& visit) const;
+
+    // The instances that GetInstancesOfType names, in its order, lent as
+    // processors. This default asks it and lends them by name.
+    virtual void VisitProcessorsOfType(const Port::StringBase& ipType,
+                                       const LentProcessorVisitor& visit) const;
 
     // The processor's peripherals in the order of GetProcessorPeripherals, each
     // with what GetInstanceType answers for it, until `visit` returns false.

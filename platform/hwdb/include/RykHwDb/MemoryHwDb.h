@@ -97,6 +97,9 @@ public:
     std::vector<Port::StringBase> GetConnectedProcessors(const Port::StringBase& instance) const override;
 
     void VisitInstances(const InstanceVisitor& visit) const override;
+    void VisitLinks(const std::vector<std::string_view>& ipTypes, const LinkVisitor& visit) const override;
+    void VisitProcessorsOfType(const Port::StringBase& ipType,
+                               const LentProcessorVisitor& visit) const override;
     void VisitProcessorPeripherals(const Port::StringBase& processor,
                                    const PeripheralVisitor& visit) const override;
     void VisitProcessorAddressRanges(const Port::StringBase& processor,
