@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "command/ReaderSteps.h"
+#include "command/WrittenForm.h"
 #include "engine/CurrentProcessor.h"
 
 namespace RykDebugDialog {
@@ -88,6 +89,18 @@ const TargetRow* FindTarget(const TargetFamily& family, const Record& record) {
         if (row.connection == record.connectionType && MatchesStub(row.stub, record.stubType)) return &row;
     }
     return nullptr;
+}
+
+// The family whose target table writes the record's command: the virtual
+// platform (null) first, whatever the family, then the soft processor, ARM
+// on the hardware connection (as "arm hw", which reads back as ARM), then
+// PowerPC and the other ARM connections alike.
+const TargetFamily* FamilyOf(const Record& record) {
+    if (record.connectionType == Engine::CONN_VP) return nullptr;
+    if (record.arch == ProcessorInfo::ARCH_ZORLIN) return &kZorlinFamily;
+    if (record.arch == ProcessorInfo::ARCH_ARM && record.connectionType == Engine::CONN_HW)
+        return &kArmFamily;
+    return &kPowerPcFamily;
 }
 
 // How a debug-device parameter prints its value.
@@ -189,17 +202,11 @@ struct RYKDBG_LOCAL JvdOption_Parser::WriteSteps {
         return PARSER_ERROR;
     }
 
-    // The target writer of the current processor: the virtual platform first,
-    // whatever the family, then the soft processor, ARM on the hardware
-    // connection (as "arm hw", which reads back as ARM), then PowerPC and the
-    // other ARM connections alike.
+    // The target writer of the current processor.
     static PARSER_RETURN WriteTarget(StringBase& cmd, EngineImp& engine) {
-        const Record& record = *engine.current;
-        if (record.connectionType == Engine::CONN_VP) return write_vpoptions(cmd, engine);
-        if (record.arch == ProcessorInfo::ARCH_ZORLIN) return write_zloptions(cmd, engine);
-        if (record.arch == ProcessorInfo::ARCH_ARM && record.connectionType == Engine::CONN_HW)
-            return WriteFamily(cmd, engine, kArmFamily);
-        return write_ppcoptions(cmd, engine);
+        const TargetFamily* family = FamilyOf(*engine.current);
+        if (family == nullptr) return write_vpoptions(cmd, engine);
+        return WriteFamily(cmd, engine, *family);
     }
 
     // " -ipcport host:port" when a host is given.
@@ -214,6 +221,31 @@ struct RYKDBG_LOCAL JvdOption_Parser::WriteSteps {
                          static_cast<int>(device.irLength), device.idcode);
     }
 };
+
+namespace detail {
+
+bool WritesJtagClauses(const ProcessorInfoImp& record) {
+    const TargetFamily* family = FamilyOf(record);
+    const TargetRow* row = family != nullptr ? FindTarget(*family, record) : nullptr;
+    return row != nullptr && row->tail == Tail::JtagAndDebugDevice;
+}
+
+bool WritesCpuNumber(const ProcessorInfoImp& record) {
+    return WritesJtagClauses(record) && TalksToCore(record);
+}
+
+const char* EmptyCableValue(const EngineImp& store) {
+    if (store.current == nullptr || !WritesJtagClauses(*store.current)) return nullptr;
+    const CableOption& cable = *store.cable;
+    if (cable.cableType == Engine::CABLE_NONE || FindCableSpec(cable.cableType).writtenKeyword == nullptr)
+        return nullptr;
+    // The plug-in cable writes its module name, the others an ESN or else the port.
+    if (cable.cableType == Engine::CABLE_PLUGIN)
+        return cable.moduleName.IsEmpty() ? "Plug-in module" : nullptr;
+    return cable.esn.IsEmpty() && cable.port.IsEmpty() ? "Cable port" : nullptr;
+}
+
+}  // namespace detail
 
 int JvdOption_Parser::WriteJvdCmdString(EngineImp& engine, StringBase& out) {
     if (detail::CurrentForSetter(engine) == nullptr) return 1;

@@ -143,7 +143,8 @@ int JvdOption_Parser::WriteJvdOptFile(EngineImp& engine) {
     const StringBase previousCommand = engine.current != nullptr ? engine.current->lastCommand : StringBase();
     StringBase command;
     if (WriteJvdCmdString(engine, command) != 0) return 1;
-    const std::string refusal = detail::SaveRefusal(engine, command);
+    std::string refusal = detail::SaveRefusal(engine, command);
+    if (refusal.empty()) refusal = detail::ReaderRefusal(engine);
     if (!refusal.empty()) {
         engine.current->lastCommand = previousCommand;
         detail::SetReaderError(engine, StringBase(refusal.c_str()));

@@ -16,6 +16,7 @@
 
 #include "CommandReading.h"
 #include "KeywordIndex.h"
+#include "WrittenForm.h"
 
 namespace RykDebugDialog {
 
@@ -57,10 +58,6 @@ inline void Trace(const char* text) {
 unsigned IntegerValue(std::string_view value);
 unsigned AddressValue(std::string_view value);
 int SignedValue(std::string_view value);
-
-// The largest numbers the writer writes into the signed fields it prints.
-inline constexpr unsigned kLargestSignedByte = 127;
-inline constexpr unsigned kLargestWrittenNumber = 2147483647;
 
 // The number `value` gives a setting that holds 0 to `highest`, read as
 // IntegerValue reads it (a value without digits still gives 0). A negative

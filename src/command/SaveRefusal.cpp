@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "command/WrittenForm.h"
 #include "engine/SettingWords.h"
 
 namespace RykDebugDialog {
@@ -24,6 +25,11 @@ std::string SaveRefusal(const EngineImp& engine, const Port::StringBase& command
     std::string unwritable = UnwritableWord(engine);
     if (unwritable.empty() && command.GetLength() > Port::Stream::LINE_LIMIT) unwritable = kCommandTooLong;
     return unwritable;
+}
+
+std::string ReaderRefusal(const EngineImp& engine) {
+    if (const char* empty = EmptyCableValue(engine)) return std::string(empty) + " " + WordProblem("");
+    return engine.current != nullptr ? CpuNumberProblem(*engine.current) : std::string();
 }
 
 }  // namespace detail

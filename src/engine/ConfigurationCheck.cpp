@@ -25,6 +25,7 @@
 
 #include "command/CommandIdentity.h"
 #include "command/OptionFilePath.h"
+#include "command/WrittenForm.h"
 #include "discovery/DesignCore.h"
 #include "engine/SettingWords.h"
 
@@ -37,8 +38,9 @@ constexpr unsigned kNotSet = 0xFFFFFFFFu;
 constexpr std::uint64_t kWindowSize = 0x10000u;
 constexpr std::uint64_t kMapSize = 0x60000u;
 constexpr std::uint64_t kAddressSpaceEnd = 0x100000000u;
-constexpr int kLargestIrLength = 127;
-constexpr int kLargestDeviceNr = 127;
+// IR lengths and device numbers are signed 8-bit fields.
+constexpr int kLargestIrLength = static_cast<int>(detail::kLargestSignedByte);
+constexpr int kLargestDeviceNr = static_cast<int>(detail::kLargestSignedByte);
 constexpr int kWrittenBscanPort = 2;  // USER1
 constexpr int kDefaultBscanPort = 3;  // USER2
 
@@ -97,12 +99,10 @@ void CheckCable(Engine& engine, Findings& findings) {
     if (engine.GetCableType(type) != Engine::RET_OK || type == Engine::CABLE_NONE) return;
     const CableOption& cable = *engine.imp->cable;
     const CableSpec& spec = FindCableSpec(type);
-    // A cable the writer cannot name, or a plug-in cable without its module,
-    // is refused when the command is written or read back.
+    // A cable the writer cannot name is refused when the command is written.
     if (spec.writtenKeyword == nullptr) return;
     if (type == Engine::CABLE_PLUGIN) {
-        if (!cable.moduleName.IsEmpty())
-            CheckWord(findings, "plug-in cable options", "plug-in module", cable.moduleName);
+        CheckWord(findings, "plug-in cable options", "plug-in module", cable.moduleName);
         return;
     }
     if (cable.speed > static_cast<unsigned>(INT_MAX)) {
@@ -119,6 +119,13 @@ void CheckCable(Engine& engine, Findings& findings) {
     } else {
         CheckWord(findings, "cable port", "cable port", cable.port);
     }
+}
+
+// --- CPU number ---
+
+void CheckCpuNumber(const ProcessorInfoImp& record, Findings& findings) {
+    const std::string reason = detail::CpuNumberProblem(record);
+    if (!reason.empty()) findings.Add("CPU number", reason);
 }
 
 // --- JTAG chain and debug device ---
@@ -307,6 +314,7 @@ private:
 void CheckSettings(Engine& engine, Findings& findings) {
     const StubAsWritten stub(*engine.imp->current);
     CheckConnection(*engine.imp->current, findings);
+    CheckCpuNumber(*engine.imp->current, findings);
     CheckStub(engine, findings);
     CheckCable(engine, findings);
     CheckChain(engine, findings);

@@ -5,6 +5,8 @@
 #include <RykDebugDialog/JtagOption.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
 
+#include "command/WrittenForm.h"
+
 namespace RykDebugDialog {
 namespace detail {
 
@@ -84,6 +86,14 @@ std::string UnwritableWord(const EngineImp& store) {
     if (args.find_first_of(" \t") != std::string_view::npos)
         return "Plug-in module argument holds a blank or tab, which ends a word of the command";
     return std::string();
+}
+
+std::string CpuNumberProblem(const ProcessorInfoImp& record) {
+    const int number = record.cpuNr;
+    if (!WritesCpuNumber(record) || (number >= 0 && number <= static_cast<int>(kLargestSignedByte)))
+        return std::string();
+    return "CPU number " + std::to_string(number) + " is outside 0 to " + std::to_string(kLargestSignedByte) +
+           ", the numbers the command carries";
 }
 
 bool IsOneConnection(unsigned connections) {

@@ -30,6 +30,11 @@ bool RefuseWord(EngineImp& store, const char* what, const Port::StringBase& word
 // reader would not read back as one word, as a refusal text; empty when none.
 std::string UnwritableWord(const EngineImp& store);
 
+// Why the record's CPU number cannot stand in its command ("CPU number -127
+// is outside 0 to 127, ..."): the command carries 0 to 127 only. Empty when
+// it can, or when the command carries none.
+std::string CpuNumberProblem(const ProcessorInfoImp& record);
+
 // Whether `connections` is exactly one of CONN_SIM, CONN_HW, CONN_STUB, CONN_VP.
 bool IsOneConnection(unsigned connections);
 // The connection bits among CONN_SIM, CONN_HW, CONN_STUB and CONN_VP.

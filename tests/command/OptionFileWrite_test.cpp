@@ -229,7 +229,8 @@ TEST(OptionFileWrite, ACommandWithALineBreakIsRefusedAndNothingWritten) {
 }
 
 // A word the reader would not read back as one word is not written either,
-// whoever put it into the record; the old file stays.
+// nor a value the reader refuses, whoever put it into the record; the old
+// file stays.
 TEST(OptionFileWrite, AWordTheReaderWouldSplitIsRefusedAndNothingWritten) {
     struct Case {
         std::function<void(OptionFileSettings&)> set;
@@ -263,6 +264,13 @@ TEST(OptionFileWrite, AWordTheReaderWouldSplitIsRefusedAndNothingWritten) {
              s.engine.SetJtagChainOptions(chain);
          },
          "JTAG part name is empty"},
+        // An empty port or module name leaves its keyword to take the next word.
+        {[](OptionFileSettings& s) { s.engine.SetCablePort(""); }, "Cable port is empty"},
+        {[](OptionFileSettings& s) { s.engine.SetCableType(Engine::CABLE_PLUGIN); },
+         "Plug-in module is empty"},
+        // The command carries CPU numbers 0 to 127; the 8-bit number of a later processor wraps.
+        {[](OptionFileSettings& s) { s.record().cpuNr = -127; },
+         "CPU number -127 is outside 0 to 127, the numbers the command carries"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -274,6 +282,37 @@ TEST(OptionFileWrite, AWordTheReaderWouldSplitIsRefusedAndNothingWritten) {
         EXPECT_EQ(s.Save(), std::string("1 '") + c.text + "'");
         EXPECT_STREQ(s.record().lastCommand.GetString(), "previous");
         EXPECT_EQ(ReadWhole(dir.etc() / "jvd_zl_0.opt"), kOldContent);
+    }
+}
+
+// The same values where the command does not carry them: saved.
+TEST(OptionFileWrite, AValueTheCommandDoesNotCarryIsSaved) {
+    const std::pair<const char*, std::function<void(OptionFileSettings&)>> cases[] = {
+        {"empty cable port, simulator",
+         [](OptionFileSettings& s) {
+             s.engine.SetCablePort("");
+             s.record().connectionType = Engine::CONN_SIM;
+         }},
+        {"empty cable port behind an ESN",
+         [](OptionFileSettings& s) {
+             s.engine.SetCableType(Engine::CABLE_STATION_USB);
+             s.engine.SetCablePort("");
+             s.engine.SetCableESN("E1");
+         }},
+        {"CPU number past 127, simulator",
+         [](OptionFileSettings& s) {
+             s.record().cpuNr = -127;
+             s.record().connectionType = Engine::CONN_SIM;
+         }},
+    };
+    for (const auto& [what, set] : cases) {
+        SCOPED_TRACE(what);
+        TempWorkDir dir;
+        OptionFileSettings s("zl_0");
+        set(s);
+        EXPECT_EQ(s.Save(), "0 ''");
+        EXPECT_EQ(ReadWhole(dir.etc() / "jvd_zl_0.opt"),
+                  std::string(s.record().lastCommand.GetString()) + "\n");
     }
 }
 

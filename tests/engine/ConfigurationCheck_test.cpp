@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../discovery/PpcDesign.h"
+#include "../discovery/SoftProcessorDesign.h"
 #include "SelectedProcessor.h"
 #include "TempWorkDir.h"
 
@@ -137,6 +138,14 @@ TEST(CheckConfiguration, NamesEachConfigurationThatCannotWork) {
          "debug device", "debug device 5 is not a device of the JTAG chain (2 devices)"},
         {"negative debug device", "mb0", [](Engine& e) { e.SetDebugDevice(-3); }, "debug device",
          "debug device -3 is outside 1 to 127"},
+        {"empty cable port", "mb0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PARALLEL3);
+             e.SetCablePort("");
+         },
+         "cable port", "cable port is empty"},
+        {"plug-in cable without its module", "mb0", [](Engine& e) { e.SetCableType(Engine::CABLE_PLUGIN); },
+         "plug-in cable options", "plug-in module is empty"},
         {"ESN of two words", "mb0",
          [](Engine& e) {
              e.SetCableType(Engine::CABLE_STATION_USB);
@@ -184,6 +193,36 @@ TEST(CheckConfiguration, NamesEachConfigurationThatCannotWork) {
         const std::vector<ConfigurationProblem> problems = Problems(s.engine);
         EXPECT_TRUE(Has(problems, c.setting, c.reason)) << c.what << "\n" << Listed(problems);
         EXPECT_STREQ(s.engine.imp->current->lastCommand.GetString(), before.GetString()) << c.what;
+    }
+}
+
+// The command carries CPU numbers 0 to 127; from the 128th soft processor on
+// a debug module on, the signed 8-bit number wraps.
+TEST(CheckConfiguration, NamesACpuNumberTheCommandCannotCarry) {
+    struct Case {
+        const char* processor;
+        Engine::ConnectionType connection;
+        const char* reason;  // empty: no problem
+    };
+    const Case cases[] = {
+        {"zl127", Engine::CONN_HW, ""},
+        {"zl128", Engine::CONN_HW, "CPU number -128 is outside 0 to 127"},
+        {"zl129", Engine::CONN_HW, "CPU number -127 is outside 0 to 127"},
+        {"zl129", Engine::CONN_SIM, ""},  // the simulator's command carries no CPU number
+    };
+    const auto design = SoftProcessorDesign(129);
+    for (const Case& c : cases) {
+        const std::string what =
+            std::string(c.processor) + " on " + (c.connection == Engine::CONN_HW ? "hw" : "sim");
+        SelectedProcessor s(design, c.processor);
+        ASSERT_EQ(ChooseConnection(s.engine, c.connection), 0) << what;
+        const std::vector<ConfigurationProblem> problems = Problems(s.engine);
+        if (*c.reason == '\0') {
+            EXPECT_EQ(Listed(problems), "") << what;
+        } else {
+            ASSERT_EQ(problems.size(), 1u) << what << "\n" << Listed(problems);
+            EXPECT_TRUE(Has(problems, "CPU number", c.reason)) << what << "\n" << Listed(problems);
+        }
     }
 }
 

@@ -146,6 +146,56 @@ TEST(ConfigurationProblems, GenerateRefusesValidateNamesAndJsonListsEach) {
     }
 }
 
+// A design file of `count` soft processors "zl1", "zl2", ... on one debug
+// module; from "zl128" on, the CPU number wraps.
+std::string SoftProcessorDesign(const std::filesystem::path& directory, int count) {
+    nlohmann::json instances = nlohmann::json::array();
+    nlohmann::json connected = nlohmann::json::array();
+    for (int i = 1; i <= count; ++i) {
+        const std::string name = "zl" + std::to_string(i);
+        instances.push_back({{"name", name}, {"type", "zorlin"}, {"processor", "zorlin"}});
+        connected.push_back(name);
+    }
+    instances.push_back({{"name", "zdm_0"}, {"type", "opb_zdm"}, {"connectedProcessors", connected}});
+    const std::filesystem::path file = directory / "soft_processors.json";
+    std::ofstream(file) << nlohmann::json{{"instances", instances}}.dump();
+    return file.string();
+}
+
+// A command the reader would refuse that the library does not save either:
+// generate names the problem, and even --force --save leaves no file.
+TEST(ConfigurationProblems, WhatTheLibraryDoesNotSaveIsNotSavedWhenForced) {
+    struct Case {
+        bool manyProcessors;
+        std::string processor;
+        Args options;
+        std::string setting;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {false, "zorlin_0", {"--cable", "plugin"}, "plug-in cable options", "plug-in module is empty"},
+        {true, "zl129", {}, "CPU number", "CPU number -127 is outside 0 to 127"},
+    };
+    for (const Case& c : cases) {
+        TempWorkDir dir(false);
+        Args global = {"-C", dir.path().string()};
+        if (c.manyProcessors) global = With(global, {"--design", SoftProcessorDesign(dir.path(), 129)});
+        const Args generate = With(With(global, {"generate", c.processor}), c.options);
+
+        const ToolRun json = RunTool(With({"--json"}, generate));
+        EXPECT_EQ(json.status, 1) << c.reason;
+        EXPECT_TRUE(HasProblem(json.Json()["problems"], c.setting, c.reason)) << json.out;
+        const ToolRun refused = RunTool(generate);
+        EXPECT_TRUE(Contains(refused.err, "rykdbg: warning: " + c.reason)) << refused.err;
+        EXPECT_TRUE(Contains(refused.err, "cannot work")) << refused.err;
+
+        const ToolRun forced = RunTool(With(With({"--json"}, generate), {"--force", "--save"}));
+        EXPECT_EQ(forced.status, 1) << forced.out;
+        EXPECT_EQ(forced.Json()["error"]["operation"], "Generate") << forced.out;
+        EXPECT_FALSE(std::filesystem::exists(dir.etc() / ("jvd_" + c.processor + ".opt"))) << c.reason;
+    }
+}
+
 // The option file's own trouble: validate names it; generate warns and saving replaces it.
 TEST(ConfigurationProblems, OptionFilesForAnotherFamilyOrWithASecondLine) {
     struct Case {

@@ -112,7 +112,8 @@ TEST(Generate, NoProcessorOffersTheVirtualPlatform) {
 // A command that the library would refuse to read is not generated or saved unless forced.
 TEST(Generate, SavesOnlyWhatTheLibraryReadsBack) {
     const Args cases[] = {
-        {"generate", "zorlin_0", "--cable", "plugin"},  // no module: "modulename" has no value
+        // An argument read as an option: "modulearg" has no value.
+        {"generate", "zorlin_0", "--cable", "plugin", "--module", "drv", "--module-arg=-quiet"},
     };
     for (const Args& args : cases) {
         TempWorkDir dir(false);

@@ -411,24 +411,34 @@ TEST_F(Dialog, WarnsOfAFrequencyOffTheCablesListAndOffersTheList) {
 
 TEST_F(Dialog, ShowsWhereTheLibrarysReaderRefusesTheCommandAndSavesItOnlyWhenForced) {
     Start("", "zorlin_0");
-    Change({{{"key", "cableType"}, {"value", "plugin"}}});
+    Change({{{"key", "debugDevice"}, {"value", "-3"}}});
     const std::string command = Command();
     const json& readBack = state["readBack"];
+    const std::string reason = "deviceNr -3: the debug device must be a number from 0 to 127";
     EXPECT_EQ(readBack["result"], "refused");
     EXPECT_EQ(readBack["input"], command);
-    EXPECT_EQ(readBack["token"], "-debugdevice");
-    EXPECT_EQ(readBack["reason"], "modulename needs a value");
-    EXPECT_EQ(readBack, RunTool({"--json", "generate", "zorlin_0", "--cable", "plugin"}).Json()["readBack"]);
+    EXPECT_EQ(readBack["token"], "-3");
+    EXPECT_EQ(readBack["reason"], reason);
+    EXPECT_EQ(readBack,
+              RunTool({"--json", "generate", "zorlin_0", "--debug-device", "-3"}).Json()["readBack"]);
 
     const json refused = Request("save", json::object());
     EXPECT_EQ(refused["save"]["saved"], false);
     EXPECT_EQ(refused["save"]["forceable"], true);
     EXPECT_EQ(refused["save"]["error"]["operation"], "CheckReadBack");
-    EXPECT_EQ(refused["save"]["error"]["reason"], "modulename needs a value");
+    EXPECT_EQ(refused["save"]["error"]["reason"], reason);
     EXPECT_FALSE(std::filesystem::exists(ui->WorkDir() / "etc"));
 
     const json forced = Request("save", {{"force", true}});
     EXPECT_EQ(forced["save"]["saved"], true);
+    EXPECT_EQ(ReadFile(ui->WorkDir() / "etc" / "jvd_zorlin_0.opt"), command);
+
+    // A plug-in cable without its module leaves "modulename" without a value:
+    // the library does not save that, forced or not, and the file stays.
+    Change({{{"key", "cableType"}, {"value", "plugin"}}});
+    const json empty = Request("save", {{"force", true}});
+    EXPECT_EQ(empty["save"]["saved"], false);
+    EXPECT_EQ(empty["save"]["error"]["operation"], "Generate") << empty.dump();
     EXPECT_EQ(ReadFile(ui->WorkDir() / "etc" / "jvd_zorlin_0.opt"), command);
 }
 
