@@ -4,10 +4,10 @@
 #   bench/ratios.sh                times, counters and instructions
 #   bench/ratios.sh --no-valgrind  without the instruction counts
 # JOBS=N bounds the build's parallelism (default 8); BUILD_DIR the build folder;
-# RUNS=N the times each benchmark runs (default 5). A ratio is taken in each
-# run and the median shown, with the range of the runs; a goal that ends in
-# "every" must hold in every run, any other for the median. Instruction counts
-# come from one run.
+# RUNS=N the times each benchmark runs, each time in a pass of its own over
+# all of them (default 5). A ratio is taken in each run and the median shown,
+# with the range of the runs; a goal that ends in "every" must hold in every
+# run, any other for the median. Instruction counts come from one run.
 #
 # Instructions ("Ir") are counted by callgrind in the functions whose names
 # begin with "Measured" (at namespace scope or in an unnamed namespace; no other
@@ -58,7 +58,12 @@ def run(names, prefix=(), extra=()):
     return found
 
 print(f"== running the benchmarks, {runs} times", file=sys.stderr)
-results = run(names, extra=[f"--benchmark_repetitions={runs}"])
+# Each run is a pass of its own over every benchmark, so that run i of one
+# benchmark and run i of another meet the machine in much the same state.
+results = {}
+for _ in range(runs):
+    for name, found in run(names).items():
+        results.setdefault(name, []).extend(found)
 instructions = {}
 with tempfile.TemporaryDirectory() as work:
     for name in counted:

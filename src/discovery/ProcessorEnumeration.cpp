@@ -8,6 +8,7 @@
 #include <RykHwDb/LetterCase.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -146,7 +147,9 @@ int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<St
     store.hwDb = db;
     const RykHwDb::HwDb& hw = *db;
 
-    for (const StringBase& processor : hw.GetProcessorInstances()) names.push_back(processor);
+    std::vector<StringBase> processorNames = hw.GetProcessorInstances();
+    names.insert(names.end(), std::make_move_iterator(processorNames.begin()),
+                 std::make_move_iterator(processorNames.end()));
 
     int softCount = 0;
     int ppcCount = 0;
