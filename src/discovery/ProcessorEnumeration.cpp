@@ -131,25 +131,10 @@ unsigned StubBits(EngineImp& store, const LentProcessor& processor, const String
     return static_cast<unsigned>(serial | jtag);
 }
 
-}  // namespace
-
-ProcessorInfo::ProcessorType detail::DesignPowerPcCore(const RykHwDb::HwDb& design,
-                                                       const StringBase& processor) {
-    const StringBase kind = design.GetProcessorKind(processor);
-    return kind.GetIndexOfString(kPpc405KindMark, Port::COMPARE_NOCASE) != StringBase::npos
-               ? ProcessorInfo::PROC_PPC405
-               : ProcessorInfo::PROC_PPC440;
-}
-
-int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<StringBase>& names) {
-    if (!db) return 1;
-    EngineImp& store = *imp;
-    store.hwDb = db;
-    const RykHwDb::HwDb& hw = *db;
-
-    std::vector<StringBase> processorNames = hw.GetProcessorInstances();
-    names.insert(names.end(), std::make_move_iterator(processorNames.begin()),
-                 std::make_move_iterator(processorNames.end()));
+// Builds the records from the database `store` holds (its names listed
+// already).
+void ListProcessors(EngineImp& store) {
+    const RykHwDb::HwDb& hw = *store.hwDb;
 
     int softCount = 0;
     int ppcCount = 0;
@@ -164,9 +149,10 @@ int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<St
                     StringBase name = Text(processor->Name());
                     const unsigned stub = StubBits(store, *processor, name);
                     listed.Add(processor->Name());
-                    AppendRecord(store, std::make_unique<ProcessorInfoImp>(
-                                            std::move(name), ProcessorInfo::PROC_ZORLIN,
-                                            CONN_SIM | CONN_HW | stub, CpuNumber(softCount + 1)));
+                    AppendRecord(
+                        store, std::make_unique<ProcessorInfoImp>(std::move(name), ProcessorInfo::PROC_ZORLIN,
+                                                                  Engine::CONN_SIM | Engine::CONN_HW | stub,
+                                                                  CpuNumber(softCount + 1)));
                     ++softCount;
                 }
                 break;
@@ -178,7 +164,7 @@ int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<St
                     listed.Add(processor->Name());
                     AppendRecord(store, std::make_unique<ProcessorInfoImp>(
                                             std::move(name), ProcessorInfo::ARCH_PPC, type,
-                                            CONN_SIM | CONN_HW, CpuNumber(ppcCount + 1)));
+                                            Engine::CONN_SIM | Engine::CONN_HW, CpuNumber(ppcCount + 1)));
                     ++ppcCount;
                 }
                 break;
@@ -198,23 +184,47 @@ int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<St
         if (store.FindProcessor(name) != nullptr) return;
         const unsigned stub = StubBits(store, processor, name);
         ++standAloneNumber;
-        AppendRecord(store, std::make_unique<ProcessorInfoImp>(std::move(name), ProcessorInfo::PROC_ZORLIN,
-                                                               CONN_SIM | stub, CpuNumber(standAloneNumber)));
+        AppendRecord(
+            store, std::make_unique<ProcessorInfoImp>(std::move(name), ProcessorInfo::PROC_ZORLIN,
+                                                      Engine::CONN_SIM | stub, CpuNumber(standAloneNumber)));
     });
 
     int armCount = 0;
     for (const StringBase& processor : hw.GetInstancesOfType(kCortexA9Type)) {
         ++armCount;
         AppendRecord(store, std::make_unique<ProcessorInfoImp>(processor, ProcessorInfo::ARCH_ARM,
-                                                               ProcessorInfo::PROC_CORTEXA9, CONN_HW,
+                                                               ProcessorInfo::PROC_CORTEXA9, Engine::CONN_HW,
                                                                CpuNumber(armCount)));
     }
+}
+
+}  // namespace
+
+ProcessorInfo::ProcessorType detail::DesignPowerPcCore(const RykHwDb::HwDb& design,
+                                                       const StringBase& processor) {
+    const StringBase kind = design.GetProcessorKind(processor);
+    return kind.GetIndexOfString(kPpc405KindMark, Port::COMPARE_NOCASE) != StringBase::npos
+               ? ProcessorInfo::PROC_PPC405
+               : ProcessorInfo::PROC_PPC440;
+}
+
+int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<StringBase>& names) {
+    if (!db) return 1;
+    imp->hwDb = db;
+    std::vector<StringBase> processorNames = db->GetProcessorInstances();
+    names.insert(names.end(), std::make_move_iterator(processorNames.begin()),
+                 std::make_move_iterator(processorNames.end()));
+    ListProcessors(*imp);
     return 0;
 }
 
+// The names are asked for, as the list above is, and dropped at once.
 EngineImp* Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db) {
-    std::vector<StringBase> names;
-    return GetProcessorList(db, names) == 0 ? imp : nullptr;
+    if (!db) return nullptr;
+    imp->hwDb = db;
+    db->GetProcessorInstances();
+    ListProcessors(*imp);
+    return imp;
 }
 
 int Engine::GetProcessorNr(StringBase name) {
