@@ -174,6 +174,47 @@ void AppendParam(StringBase& cmd, const DebugDeviceParam& param, const Record& r
 
 bool WritesFpuType(const Record& record) { return IsPowerPc(record) && record.fpuType != 0; }
 
+// The target row that writes the record's command; null for the virtual
+// platform and for a connection its family lacks.
+const TargetRow* RowOf(const Record& record) {
+    const TargetFamily* family = FamilyOf(record);
+    return family != nullptr ? FindTarget(*family, record) : nullptr;
+}
+
+bool Writes(const Record& record, Tail tail) {
+    const TargetRow* row = RowOf(record);
+    return row != nullptr && row->tail == tail;
+}
+
+// A value written after its keyword even when empty, where the command carries it.
+struct KeywordValue {
+    const char* what;
+    const StringBase* (*written)(const EngineImp&);  // null where not written
+};
+
+const StringBase* CablePort(const EngineImp& store) {
+    const CableOption* cable = detail::WrittenCable(store);
+    // The ESN stands in for the port when it is given.
+    if (cable == nullptr || cable->cableType == Engine::CABLE_PLUGIN || !cable->esn.IsEmpty()) return nullptr;
+    return &cable->port;
+}
+
+const StringBase* ModuleName(const EngineImp& store) {
+    const CableOption* cable = detail::WrittenCable(store);
+    return cable != nullptr && cable->cableType == Engine::CABLE_PLUGIN ? &cable->moduleName : nullptr;
+}
+
+const StringBase* StubSerialPort(const EngineImp& store) {
+    return store.current != nullptr && Writes(*store.current, Tail::Serial) ? &store.current->stubSerialPort
+                                                                            : nullptr;
+}
+
+const KeywordValue kKeywordValues[] = {
+    {"Cable port", CablePort},
+    {"Plug-in module", ModuleName},
+    {"Stub serial port", StubSerialPort},
+};
+
 }  // namespace
 
 struct RYKDBG_LOCAL JvdOption_Parser::WriteSteps {
@@ -224,25 +265,36 @@ struct RYKDBG_LOCAL JvdOption_Parser::WriteSteps {
 
 namespace detail {
 
-bool WritesJtagClauses(const ProcessorInfoImp& record) {
-    const TargetFamily* family = FamilyOf(record);
-    const TargetRow* row = family != nullptr ? FindTarget(*family, record) : nullptr;
-    return row != nullptr && row->tail == Tail::JtagAndDebugDevice;
-}
+bool WritesJtagClauses(const ProcessorInfoImp& record) { return Writes(record, Tail::JtagAndDebugDevice); }
 
 bool WritesCpuNumber(const ProcessorInfoImp& record) {
     return WritesJtagClauses(record) && TalksToCore(record);
 }
 
-const char* EmptyCableValue(const EngineImp& store) {
+const CableOption* WrittenCable(const EngineImp& store) {
     if (store.current == nullptr || !WritesJtagClauses(*store.current)) return nullptr;
     const CableOption& cable = *store.cable;
     if (cable.cableType == Engine::CABLE_NONE || FindCableSpec(cable.cableType).writtenKeyword == nullptr)
         return nullptr;
-    // The plug-in cable writes its module name, the others an ESN or else the port.
-    if (cable.cableType == Engine::CABLE_PLUGIN)
-        return cable.moduleName.IsEmpty() ? "Plug-in module" : nullptr;
-    return cable.esn.IsEmpty() && cable.port.IsEmpty() ? "Cable port" : nullptr;
+    return &cable;
+}
+
+std::vector<std::string_view> ModuleArgWords(const CableOption& cable) {
+    std::vector<std::string_view> words;
+    const StringBase& args = cable.moduleArgs;
+    Port::Port_Range piece = Port::Port_Range::FromStart();
+    while (args.NextTokenRange(piece, ";", Port::PARSE_SKIP_EMPTY))
+        words.push_back(args.GetView().substr(static_cast<std::size_t>(piece.first),
+                                              static_cast<std::size_t>(piece.second)));
+    return words;
+}
+
+const char* EmptyWrittenValue(const EngineImp& store) {
+    for (const KeywordValue& value : kKeywordValues) {
+        const StringBase* written = value.written(store);
+        if (written != nullptr && written->IsEmpty()) return value.what;
+    }
+    return nullptr;
 }
 
 }  // namespace detail
@@ -270,15 +322,9 @@ JvdOption_Parser::PARSER_RETURN JvdOption_Parser::write_plugin_cableoptions(Stri
                                                                             CableOption cable) {
     out += " modulename ";
     out += cable.moduleName;
-    StringBase rest(cable.moduleArgs);
-    Port::Port_Range piece;
-    while (rest.NextTokenRange(piece, ";", Port::PARSE_SKIP_EMPTY)) {
-        StringBase arg;
-        arg.Assign(rest, piece);
+    for (const std::string_view arg : detail::ModuleArgWords(cable)) {
         out += " modulearg ";
-        out += arg;
-        rest.Remove(Port::Port_Range(0, piece.first + piece.second));
-        piece = Port::Port_Range::FromStart();
+        out.Append(arg.data(), static_cast<unsigned>(arg.size()));
     }
     return PARSER_OK;
 }

@@ -28,7 +28,12 @@ std::string SaveRefusal(const EngineImp& engine, const Port::StringBase& command
 }
 
 std::string ReaderRefusal(const EngineImp& engine) {
-    if (const char* empty = EmptyCableValue(engine)) return std::string(empty) + " " + WordProblem("");
+    if (const char* empty = EmptyWrittenValue(engine)) return std::string(empty) + " " + WordProblem("");
+    const CableOption* cable = WrittenCable(engine);
+    if (cable != nullptr && cable->cableType == Engine::CABLE_PLUGIN) {
+        std::string problem = ModuleArgProblem("Plug-in module argument", *cable);
+        if (!problem.empty()) return problem;
+    }
     return engine.current != nullptr ? CpuNumberProblem(*engine.current) : std::string();
 }
 

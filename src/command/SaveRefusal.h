@@ -15,7 +15,8 @@ namespace detail {
 std::string SaveRefusal(const EngineImp& engine, const Port::StringBase& command);
 
 // Why the command generated from `engine`'s settings, each of its words one
-// word, is still refused by the reader: it carries an empty cable value or a
+// word, is still refused by the reader: it carries an empty value after its
+// keyword, a plug-in module argument the reader takes for an option, or a
 // CPU number past what it can carry. Empty when neither. A save refuses
 // such a command; the read-back check reads it, which shows where it stops.
 std::string ReaderRefusal(const EngineImp& engine);

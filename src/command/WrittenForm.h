@@ -3,8 +3,12 @@
 // What the connect command writer writes for a store's settings: the bounds
 // of the numbers it prints and which settings a command carries.
 
+#include <RykDebugDialog/CableOption.h>
 #include <RykDebugDialog/EngineImp.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
+
+#include <string_view>
+#include <vector>
 
 namespace RykDebugDialog {
 namespace detail {
@@ -20,9 +24,18 @@ bool WritesJtagClauses(const ProcessorInfoImp& record);
 // Whether the record's command carries "cpunr".
 bool WritesCpuNumber(const ProcessorInfoImp& record);
 
-// The cable value the store's command would carry empty, leaving its keyword
-// to take the next word: "Cable port" or "Plug-in module"; null when none.
-const char* EmptyCableValue(const EngineImp& store);
+// The cable whose clause the store's command carries; null when none.
+const CableOption* WrittenCable(const EngineImp& store);
+
+// The plug-in module's arguments as the writer writes them, one word after
+// each "modulearg": the pieces of `cable.moduleArgs` between ';', empty
+// pieces left out.
+std::vector<std::string_view> ModuleArgWords(const CableOption& cable);
+
+// The value the store's command would carry empty, leaving its keyword to
+// take the next word: "Cable port", "Plug-in module" or "Stub serial port";
+// null when none.
+const char* EmptyWrittenValue(const EngineImp& store);
 
 }  // namespace detail
 }  // namespace RykDebugDialog

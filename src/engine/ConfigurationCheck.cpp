@@ -103,6 +103,8 @@ void CheckCable(Engine& engine, Findings& findings) {
     if (spec.writtenKeyword == nullptr) return;
     if (type == Engine::CABLE_PLUGIN) {
         CheckWord(findings, "plug-in cable options", "plug-in module", cable.moduleName);
+        const std::string reason = detail::ModuleArgProblem("plug-in module argument", cable);
+        if (!reason.empty()) findings.Add("plug-in cable options", reason);
         return;
     }
     if (cable.speed > static_cast<unsigned>(INT_MAX)) {

@@ -88,6 +88,17 @@ std::string UnwritableWord(const EngineImp& store) {
     return std::string();
 }
 
+std::string ModuleArgProblem(const char* what, const CableOption& cable) {
+    for (const std::string_view arg : ModuleArgWords(cable)) {
+        const std::string problem = WordProblem(arg);
+        if (problem.empty()) continue;
+        // One past the line bound is not repeated in the text.
+        const bool shown = arg.size() <= Port::Stream::LINE_LIMIT;
+        return std::string(what) + " " + (shown ? std::string(arg) + " " : std::string()) + problem;
+    }
+    return std::string();
+}
+
 std::string CpuNumberProblem(const ProcessorInfoImp& record) {
     const int number = record.cpuNr;
     if (!WritesCpuNumber(record) || (number >= 0 && number <= static_cast<int>(kLargestSignedByte)))

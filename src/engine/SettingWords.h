@@ -30,6 +30,12 @@ bool RefuseWord(EngineImp& store, const char* what, const Port::StringBase& word
 // reader would not read back as one word, as a refusal text; empty when none.
 std::string UnwritableWord(const EngineImp& store);
 
+// Why a plug-in module argument of `cable`, each written as one word, cannot
+// stand in the command: `what` (the argument's name in the text), the
+// argument (unless past the line bound) and its WordProblem ("plug-in module
+// argument -quiet begins with '-', ..."). Empty when each can.
+std::string ModuleArgProblem(const char* what, const CableOption& cable);
+
 // Why the record's CPU number cannot stand in its command ("CPU number -127
 // is outside 0 to 127, ..."): the command carries 0 to 127 only. Empty when
 // it can, or when the command carries none.

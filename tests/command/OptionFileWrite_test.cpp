@@ -268,6 +268,18 @@ TEST(OptionFileWrite, AWordTheReaderWouldSplitIsRefusedAndNothingWritten) {
         {[](OptionFileSettings& s) { s.engine.SetCablePort(""); }, "Cable port is empty"},
         {[](OptionFileSettings& s) { s.engine.SetCableType(Engine::CABLE_PLUGIN); },
          "Plug-in module is empty"},
+        {[](OptionFileSettings& s) {
+             s.record().connectionType = Engine::CONN_STUB;
+             s.record().stubType = Engine::STUB_SERIAL;
+             s.engine.SetStubSerialPort("");
+         },
+         "Stub serial port is empty"},
+        // Each argument is written as one word: one starting with '-' leaves "modulearg" without a value.
+        {[](OptionFileSettings& s) {
+             s.engine.SetCableType(Engine::CABLE_PLUGIN);
+             s.engine.SetPluginCable("drv", "a=1;-quiet");
+         },
+         "Plug-in module argument -quiet begins with '-', which the reader takes for an option"},
         // The command carries CPU numbers 0 to 127; the 8-bit number of a later processor wraps.
         {[](OptionFileSettings& s) { s.record().cpuNr = -127; },
          "CPU number -127 is outside 0 to 127, the numbers the command carries"},
@@ -303,6 +315,23 @@ TEST(OptionFileWrite, AValueTheCommandDoesNotCarryIsSaved) {
          [](OptionFileSettings& s) {
              s.record().cpuNr = -127;
              s.record().connectionType = Engine::CONN_SIM;
+         }},
+        {"empty stub serial port, stub over JTAG",
+         [](OptionFileSettings& s) {
+             s.record().connectionType = Engine::CONN_STUB;
+             s.record().stubType = Engine::STUB_JTAG;
+             s.engine.SetStubSerialPort("");
+         }},
+        {"plug-in argument starting with '-', simulator",
+         [](OptionFileSettings& s) {
+             s.engine.SetCableType(Engine::CABLE_PLUGIN);
+             s.engine.SetPluginCable("drv", "-quiet");
+             s.record().connectionType = Engine::CONN_SIM;
+         }},
+        {"plug-in argument that is a negative number",
+         [](OptionFileSettings& s) {
+             s.engine.SetCableType(Engine::CABLE_PLUGIN);
+             s.engine.SetPluginCable("drv", "-5");
          }},
     };
     for (const auto& [what, set] : cases) {

@@ -67,6 +67,12 @@ TEST(CheckConfiguration, ConfigurationsThatWorkHaveNoProblem) {
          }},
         {"ppc0", [](Engine& e) { e.SetDefaultDebugAddressMap(); }},
         {"zl_sim", [](Engine& e) { e.SetConnectionType(Engine::CONN_SIM); }},
+        // A negative number is a value, not an option.
+        {"mb0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PLUGIN);
+             e.SetPluginCable("drv", "-5;a=1");
+         }},
     };
     for (const auto& [processor, set] : cases) {
         SelectedProcessor s(Design(), processor);
@@ -146,6 +152,33 @@ TEST(CheckConfiguration, NamesEachConfigurationThatCannotWork) {
          "cable port", "cable port is empty"},
         {"plug-in cable without its module", "mb0", [](Engine& e) { e.SetCableType(Engine::CABLE_PLUGIN); },
          "plug-in cable options", "plug-in module is empty"},
+        {"plug-in argument read as an option", "mb0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PLUGIN);
+             e.SetPluginCable("drv", "a=1;-quiet");
+         },
+         "plug-in cable options",
+         "plug-in module argument -quiet begins with '-', which the reader takes for an option"},
+        // Read as one argument, written as two words.
+        {"plug-in argument read with a ';'", "mb0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PLUGIN);
+             e.SetPluginCableOptions("-cable type tolvan_plugin modulename drv modulearg a;-v");
+         },
+         "plug-in cable options", "plug-in module argument -v begins with '-'"},
+        {"plug-in argument past the line bound", "mb0",
+         [](Engine& e) {
+             e.SetCableType(Engine::CABLE_PLUGIN);
+             e.SetPluginCable("drv", std::string(Port::Stream::LINE_LIMIT + 1, 'a').c_str());
+         },
+         "plug-in cable options", "plug-in module argument is longer than a command line may be"},
+        {"empty stub serial port", "mb0",
+         [](Engine& e) {
+             ChooseConnection(e, Engine::CONN_STUB);
+             e.SetStubType(Engine::STUB_SERIAL);
+             e.SetStubSerialPort("");
+         },
+         "stub serial port", "stub serial port is empty"},
         {"ESN of two words", "mb0",
          [](Engine& e) {
              e.SetCableType(Engine::CABLE_STATION_USB);

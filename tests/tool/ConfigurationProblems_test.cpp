@@ -171,10 +171,17 @@ TEST(ConfigurationProblems, WhatTheLibraryDoesNotSaveIsNotSavedWhenForced) {
         Args options;
         std::string setting;
         std::string reason;
+        std::string option;  // that generate names the problem by; none where empty
     };
     const Case cases[] = {
-        {false, "zorlin_0", {"--cable", "plugin"}, "plug-in cable options", "plug-in module is empty"},
-        {true, "zl129", {}, "CPU number", "CPU number -127 is outside 0 to 127"},
+        {false, "zorlin_0", {"--cable", "plugin"}, "plug-in cable options", "plug-in module is empty", ""},
+        {true, "zl129", {}, "CPU number", "CPU number -127 is outside 0 to 127", ""},
+        {false,
+         "zorlin_0",
+         {"--cable", "plugin", "--module", "drv", "--module-arg=-quiet"},
+         "plug-in cable options",
+         "plug-in module argument -quiet begins with '-', which the reader takes for an option",
+         "--module"},
     };
     for (const Case& c : cases) {
         TempWorkDir dir(false);
@@ -186,12 +193,21 @@ TEST(ConfigurationProblems, WhatTheLibraryDoesNotSaveIsNotSavedWhenForced) {
         EXPECT_EQ(json.status, 1) << c.reason;
         EXPECT_TRUE(HasProblem(json.Json()["problems"], c.setting, c.reason)) << json.out;
         const ToolRun refused = RunTool(generate);
-        EXPECT_TRUE(Contains(refused.err, "rykdbg: warning: " + c.reason)) << refused.err;
+        const std::string named = c.option.empty() ? "" : c.option + ": ";
+        EXPECT_TRUE(Contains(refused.err, "rykdbg: warning: " + named + c.reason)) << refused.err;
         EXPECT_TRUE(Contains(refused.err, "cannot work")) << refused.err;
 
+        // Nothing is shown as generated or saved when the library does not write it.
         const ToolRun forced = RunTool(With(With({"--json"}, generate), {"--force", "--save"}));
         EXPECT_EQ(forced.status, 1) << forced.out;
         EXPECT_EQ(forced.Json()["error"]["operation"], "Generate") << forced.out;
+        EXPECT_FALSE(Contains(forced.Json()["warnings"].dump(), "saved anyway")) << forced.out;
+        EXPECT_EQ(forced.Json()["optionFile"]["saved"], false) << forced.out;
+        const ToolRun forcedText = RunTool(With(generate, {"--force", "--save"}));
+        EXPECT_EQ(forcedText.status, 1) << forcedText.err;
+        EXPECT_EQ(forcedText.out, "") << c.reason;
+        EXPECT_FALSE(Contains(forcedText.err, "saved anyway")) << forcedText.err;
+        EXPECT_TRUE(Contains(forcedText.err, "was not written: ")) << forcedText.err;
         EXPECT_FALSE(std::filesystem::exists(dir.etc() / ("jvd_" + c.processor + ".opt"))) << c.reason;
     }
 }

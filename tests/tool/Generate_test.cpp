@@ -112,8 +112,8 @@ TEST(Generate, NoProcessorOffersTheVirtualPlatform) {
 // A command that the library would refuse to read is not generated or saved unless forced.
 TEST(Generate, SavesOnlyWhatTheLibraryReadsBack) {
     const Args cases[] = {
-        // An argument read as an option: "modulearg" has no value.
-        {"generate", "zorlin_0", "--cable", "plugin", "--module", "drv", "--module-arg=-quiet"},
+        // The reader refuses "deviceNr -3"; the check names the debug device.
+        {"generate", "zorlin_0", "--debug-device", "-3"},
     };
     for (const Args& args : cases) {
         TempWorkDir dir(false);
@@ -121,13 +121,11 @@ TEST(Generate, SavesOnlyWhatTheLibraryReadsBack) {
         const ToolRun refused = RunTool(With(global, With(args, {"--save"})));
         EXPECT_EQ(refused.status, 1) << Joined(args);
         EXPECT_EQ(refused.out, "") << Joined(args);
-        EXPECT_TRUE(Contains(refused.err, "rykdbg: the library refuses this command when it reads it back"))
-            << refused.err;
-        EXPECT_TRUE(Contains(refused.err, "; not saved (--force saves it anyway)\n")) << refused.err;
+        EXPECT_TRUE(Contains(refused.err, "cannot work")) << refused.err;
         EXPECT_FALSE(std::filesystem::exists(dir.etc() / "jvd_zorlin_0.opt")) << Joined(args);
 
         const ToolRun json = RunTool(With(With(global, {"--json"}), With(args, {"--save"})));
-        EXPECT_EQ(json.Json()["error"]["operation"], "CheckReadBack");
+        EXPECT_EQ(json.Json()["error"]["source"], "tool");
         EXPECT_EQ(json.Json()["readBack"]["result"], "refused");
 
         const ToolRun refusedToShow = RunTool(With(global, args));  // without --save: not shown either

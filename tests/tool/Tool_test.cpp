@@ -627,7 +627,7 @@ TEST(Tool, ShowsWhereTheReaderStoppedWithACaret) {
          "yes",
          3},
         {{"-C", clean, "generate", "zorlin_0", "--cable", "plugin", "--module", "drv", "--module-arg=-quiet",
-          "--strict"},
+          "--force", "--strict"},
          "the library refuses this command when it reads it back",
          "connect zl zdm -cable type tolvan_plugin modulename drv modulearg -quiet -debugdevice cpunr 1",
          66,

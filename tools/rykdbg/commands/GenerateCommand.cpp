@@ -116,8 +116,11 @@ public:
             return out.Reject(OptionFileName(Name()) +
                               " holds settings the library could not read; not saved over them "
                               "(--force replaces the file)");
-        out.Line(command);
-        return options_.save ? Save() : EXIT_DONE;
+        if (!options_.save) {
+            out.Line(command);
+            return EXIT_DONE;
+        }
+        return Save(check, command);
     }
 
 private:
@@ -344,14 +347,14 @@ private:
     int JudgeReadBack(const ReadBackCheck& check) {
         Output& out = session_.out;
         if (check.result == ReadBackCheck::REFUSED) {
-            const std::string context = "the library refuses this command when it reads it back";
             if (options_.strict || !options_.force)
-                return out.RefuseRead("CheckReadBack", check.result, check.stop, context, "",
+                return out.RefuseRead("CheckReadBack", check.result, check.stop, kReadBackRefused, "",
                                       options_.strict ? ""
                                       : options_.save ? "; not saved (--force saves it anyway)"
                                                       : "; not generated (--force generates it anyway)");
             forceUsed_ = true;
-            out.WarnRead(context, check.stop, "", options_.save ? "; saved anyway (--force)" : "");
+            // A forced save tells whether it saved the command once the library has answered.
+            if (!options_.save) out.WarnRead(kReadBackRefused, check.stop, "", "");
             return EXIT_DONE;
         }
         std::vector<std::string> texts;
@@ -382,18 +385,25 @@ private:
     // A value in a warning: printable, and an empty one said so.
     static std::string Shown(const std::string& value) { return value.empty() ? "empty" : value; }
 
-    int Save() {
+    // The command is shown once the library has saved it; a command its
+    // reader refuses is said to be saved anyway only then.
+    int Save(const ReadBackCheck& check, const std::string& command) {
+        Output& out = session_.out;
         std::error_code ignored;  // the library writes into etc/ but does not create it
         std::filesystem::create_directory("etc", ignored);
-        if (const int result = engine().Generate())
-            return Refused("Generate", result, NotWrittenContext(engine(), Name()));
-        session_.out.Data()["optionFile"]["saved"] = true;
-        session_.out.Note("saved " + OptionFileName(Name()));
+        const int result = engine().Generate();
+        if (check.result == ReadBackCheck::REFUSED)
+            out.WarnRead(kReadBackRefused, check.stop, "", result == 0 ? "; saved anyway (--force)" : "");
+        if (result != 0) return Refused("Generate", result, NotWrittenContext(engine(), Name()));
+        out.Line(command);
+        out.Data()["optionFile"]["saved"] = true;
+        out.Note("saved " + OptionFileName(Name()));
         return EXIT_DONE;
     }
 
     // The setting of the library's problem that its reader refuses the command.
     static constexpr const char* kReaderRefusal = "connect command";
+    static constexpr const char* kReadBackRefused = "the library refuses this command when it reads it back";
 
     Session& session_;
     const GenerateOptions& options_;
