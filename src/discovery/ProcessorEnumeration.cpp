@@ -88,9 +88,11 @@ signed char CpuNumber(int number) { return static_cast<signed char>(number); }
 class ListedNames {
 public:
     bool Has(std::string_view name) const {
-        return names_.Find(Hash(name), [this, name](const Kept& kept) {
-            return std::string_view(chars_).substr(kept.offset, kept.size) == name;
-        }) != nullptr;
+        return Find(name, [name](std::string_view listed) { return listed == name; });
+    }
+    bool HasIgnoringCase(std::string_view name) const {
+        return Find(name,
+                    [name](std::string_view listed) { return RykHwDb::EqualIgnoringCase(listed, name); });
     }
     void Add(std::string_view name) {
         names_.Insert({chars_.size(), name.size()}, Hash(name));
@@ -102,6 +104,13 @@ private:
         std::size_t offset;
         std::size_t size;
     };
+    template <typename Same>
+    bool Find(std::string_view name, Same same) const {
+        return names_.Find(Hash(name), [&](const Kept& kept) {
+            return same(std::string_view(chars_).substr(kept.offset, kept.size));
+        }) != nullptr;
+    }
+    // Alike for names that differ only in letter case.
     static std::size_t Hash(std::string_view name) { return RykHwDb::HashIgnoringCase(name); }
     std::string chars_;
     RykHwDb::FlatHashIndex<Kept> names_;
@@ -136,6 +145,8 @@ unsigned StubBits(EngineImp& store, const LentProcessor& processor, const String
 void ListProcessors(EngineImp& store) {
     const RykHwDb::HwDb& hw = *store.hwDb;
 
+    // Records listed before (by an earlier call) are looked through by name.
+    const bool fresh = store.processors.empty();
     int softCount = 0;
     int ppcCount = 0;
     // A processor on two debug modules or controllers is listed once, by the first.
@@ -178,10 +189,12 @@ void ListProcessors(EngineImp& store) {
     // from those above.
     int standAloneNumber = softCount;
     hw.VisitProcessorsOfType(kSoftProcessorType, [&](const LentProcessor& processor) {
-        // A name listed above is found at once; another may be listed in other letter case.
-        if (listed.Has(processor.Name())) return;
+        // Skipped when a record of the name, in any letter case, is listed.
+        if (fresh ? listed.HasIgnoringCase(processor.Name())
+                  : store.FindProcessor(Text(processor.Name())) != nullptr)
+            return;
+        listed.Add(processor.Name());
         StringBase name = Text(processor.Name());
-        if (store.FindProcessor(name) != nullptr) return;
         const unsigned stub = StubBits(store, processor, name);
         ++standAloneNumber;
         AppendRecord(

@@ -387,3 +387,19 @@ TEST(ProcessorEnumeration, NamesTheOtherProcessorsOnTheCurrentOnesDebugModules) 
     SCOPED_TRACE("asked");
     NamesTheOthersOnTheDebugModules(boost::make_shared<RecordingHwDb>());
 }
+
+// A soft processor named, in other letter case, by a debug module or by an
+// instance listed before it gets no record of its own.
+TEST(ProcessorEnumeration, StandAloneProcessorsListedInOtherLetterCaseAreSkipped) {
+    auto db = boost::make_shared<MemoryHwDb>();
+    db->SetProcessorKind("cpu", "zorlin")
+        .SetProcessorKind("Solo", "zorlin")
+        .SetProcessorKind("SOLO", "zorlin");
+    db->SetProcessorKind("other", "zorlin");
+    db->AddInstance("dbg", "opb_zdm").AddConnectedProcessor("dbg", "CPU");
+    Engine engine;
+    ASSERT_NE(engine.GetProcessorList(db), nullptr);
+    EXPECT_EQ(Summaries(*engine.imp),
+              (std::vector<RecordSummary>{
+                  {"CPU", ZL, P_ZL, 0x03, 1}, {"Solo", ZL, P_ZL, 0x01, 2}, {"other", ZL, P_ZL, 0x01, 3}}));
+}
