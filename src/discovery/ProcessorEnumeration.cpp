@@ -235,7 +235,7 @@ int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<St
 EngineImp* Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db) {
     if (!db) return nullptr;
     imp->hwDb = db;
-    db->GetProcessorInstances();
+    db->VisitProcessorInstances([](std::string_view) {});
     ListProcessors(*imp);
     return imp;
 }

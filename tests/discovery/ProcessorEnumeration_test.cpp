@@ -94,6 +94,12 @@ TEST(ProcessorEnumeration, AsksTheDatabaseInOrder) {
         "GetInstancesOfType(cpx_cortexa9)",
     };
     EXPECT_EQ(db->calls, expected);
+
+    // The list without names asks the same.
+    db->calls.clear();
+    Engine another;
+    ASSERT_NE(another.GetProcessorList(db), nullptr);
+    EXPECT_EQ(db->calls, expected);
 }
 
 // Every rule in one design: type names in any letter case, three independent

@@ -54,6 +54,9 @@ public:
     void VisitLinks(const std::vector<std::string_view>& ipTypes, const LinkVisitor& visit) const override {
         HwDb::VisitLinks(ipTypes, visit);
     }
+    void VisitProcessorInstances(const NameVisitor& visit) const override {
+        HwDb::VisitProcessorInstances(visit);
+    }
     void VisitProcessorsOfType(const S& ipType, const LentProcessorVisitor& visit) const override {
         HwDb::VisitProcessorsOfType(ipType, visit);
     }

@@ -234,6 +234,13 @@ TEST_F(MemoryHwDbTest, VisitorsLendWhatTheQueriesAnswer) {
         db.HwDb::VisitProcessorsOfType(type, processors(askedOfType));
         EXPECT_EQ(lentOfType, askedOfType) << type;
     }
+    Seen lentNames, askedNames;
+    const auto names = [](Seen& seen) { return [&seen](std::string_view name) { seen.emplace_back(name); }; };
+    db.VisitProcessorInstances(names(lentNames));
+    db.HwDb::VisitProcessorInstances(names(askedNames));
+    EXPECT_EQ(lentNames, askedNames);
+    EXPECT_EQ(lentNames, Names(db.GetProcessorInstances()));
+
     Seen soft;
     db.VisitProcessorsOfType("zorlin", processors(soft));
     EXPECT_EQ(soft, (Seen{" zorlin_0[uart:OPB_SERLITE,uart2:opb_serlite,]", " late_cpu[uart:OPB_SERLITE,]"}));

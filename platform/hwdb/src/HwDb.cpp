@@ -53,6 +53,10 @@ void HwDb::VisitLinks(const std::vector<std::string_view>& ipTypes, const LinkVi
     });
 }
 
+void HwDb::VisitProcessorInstances(const NameVisitor& visit) const {
+    for (const Port::StringBase& processor : GetProcessorInstances()) visit(processor.GetView());
+}
+
 void HwDb::VisitProcessorsOfType(const Port::StringBase& ipType, const LentProcessorVisitor& visit) const {
     for (const Port::StringBase& processor : GetInstancesOfType(ipType))
         visit(NamedProcessor(*this, processor.GetView()));

@@ -575,6 +575,10 @@ void MemoryHwDb::VisitLinks(const std::vector<std::string_view>& ipTypes, const 
     }
 }
 
+void MemoryHwDb::VisitProcessorInstances(const NameVisitor& visit) const {
+    for (const std::uint32_t position : store_->processors) visit(store_->instances[position]->Name());
+}
+
 void MemoryHwDb::VisitProcessorsOfType(const Port::StringBase& ipType,
                                        const LentProcessorVisitor& visit) const {
     const Store& store = *store_;

@@ -66,6 +66,11 @@ public:
     // those, and lends the processors it holds.
     virtual void VisitLinks(const std::vector<std::string_view>& ipTypes, const LinkVisitor& visit) const;
 
+    // The names GetProcessorInstances gives, in its order, each lent for the
+    // call only. This default asks it; a database that holds the names lends them.
+    using NameVisitor = std::function<void(std::string_view name)>;
+    virtual void VisitProcessorInstances(const NameVisitor& visit) const;
+
     // The instances that GetInstancesOfType names, in its order, lent as
     // processors. This default asks it and lends them by name.
     virtual void VisitProcessorsOfType(const Port::StringBase& ipType,

@@ -98,6 +98,7 @@ public:
 
     void VisitInstances(const InstanceVisitor& visit) const override;
     void VisitLinks(const std::vector<std::string_view>& ipTypes, const LinkVisitor& visit) const override;
+    void VisitProcessorInstances(const NameVisitor& visit) const override;
     void VisitProcessorsOfType(const Port::StringBase& ipType,
                                const LentProcessorVisitor& visit) const override;
     void VisitProcessorPeripherals(const Port::StringBase& processor,
