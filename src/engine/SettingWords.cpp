@@ -5,6 +5,7 @@
 #include <RykDebugDialog/JtagOption.h>
 #include <RykDebugDialog/ProcessorInfoImp.h>
 
+#include "command/TokenCursor.h"
 #include "command/WrittenForm.h"
 
 namespace RykDebugDialog {
@@ -24,10 +25,6 @@ const ConnectionWord kConnectionWords[] = {
     {Engine::CONN_VP, "vp"},
 };
 
-bool IsOption(std::string_view word) {
-    return word.size() > 0 && word[0] == '-' && !(word.size() > 1 && word[1] >= '0' && word[1] <= '9');
-}
-
 // A value of the store that the writer writes as one word, and its name.
 struct WrittenWord {
     const char* what;
@@ -42,7 +39,7 @@ std::string WordProblem(std::string_view word) {
     if (word.find_first_of("\r\n") != std::string_view::npos) return "holds a line break";
     if (word.find_first_of(" \t") != std::string_view::npos)
         return "holds a blank or tab, which ends a word of the command";
-    if (IsOption(word)) return "begins with '-', which the reader takes for an option";
+    if (IsOptionToken(word)) return "begins with '-', which the reader takes for an option";
     return std::string();
 }
 
