@@ -106,7 +106,7 @@ struct Reference {
 };
 
 // Kept in the arena with its name right behind it, so that a lookup by name
-// touches one place; enumeration walks every instance.
+// touches one place.
 struct Instance {
     std::uint32_t nameLength = 0;
     std::uint32_t position = 0;
@@ -313,15 +313,6 @@ struct MemoryHwDb::Store {
         std::string_view name_;
         const Instance* instance_;
     };
-
-    // Lends the instance to an instance visitor; `connected` is scratch space.
-    void Visit(const Instance& instance, std::vector<std::string_view>& connected,
-               const InstanceVisitor& visit) const {
-        connected.clear();
-        references.ForEach(instance.connectedProcessors,
-                           [&connected](const Reference& reference) { connected.push_back(reference.name); });
-        visit(instance.Name(), words.Word(instance.type), connected);
-    }
 
     std::vector<Port::StringBase> Texts(const ChainedLists<Reference>::List& list) const {
         std::vector<Port::StringBase> found;
@@ -539,7 +530,13 @@ std::vector<Port::StringBase> MemoryHwDb::GetConnectedProcessors(const Port::Str
 void MemoryHwDb::VisitInstances(const InstanceVisitor& visit) const {
     const Store& store = *store_;
     std::vector<std::string_view> connected;
-    for (const Instance* instance : store.instances) store.Visit(*instance, connected, visit);
+    for (const Instance* instance : store.instances) {
+        connected.clear();
+        store.references.ForEach(instance->connectedProcessors, [&connected](const Reference& reference) {
+            connected.push_back(reference.name);
+        });
+        visit(instance->Name(), store.words.Word(instance->type), connected);
+    }
 }
 
 void MemoryHwDb::VisitLinks(const std::vector<std::string_view>& ipTypes, const LinkVisitor& visit) const {
