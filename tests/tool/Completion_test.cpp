@@ -54,6 +54,7 @@ TEST(Completion, OffersSubcommandsOptionsValuesAndProcessors) {
               (Words{"USER1", "USER2", "USER3", "USER4"}));
     EXPECT_EQ(Complete({"generate", "zorlin_0", "--connection", "s"}), (Words{"sim", "stub"}));
     EXPECT_TRUE(Has(Complete({"chain", "generate", "--cable", ""}), "parallel3"));
+    EXPECT_TRUE(Has(Complete({"chain", "generate", "--"}), "--force"));
 
     // Processor names of the design given before the subcommand, where a processor goes.
     EXPECT_EQ(Complete({"show", ""}), Words{"zorlin_0"});

@@ -470,19 +470,54 @@ TEST(Tool, CableAndChainStringsOnTheirOwn) {
     EXPECT_EQ(doc["jtagChain"][0]["partName"], "xc");
     EXPECT_EQ(doc["debugDevice"], 3);  // from the FPGA in the chain
 
-    // A string is read back too: one the library refuses or that comes back otherwise is warned of, or
-    // refused.
+    // A string is read back too: one the library refuses is not printed unless forced, and --strict
+    // refuses it even then.
+    const std::string refusal =
+        "the library refuses this cable string when it reads it back: frequency 1000000: the cable "
+        "tolvan_stationusb runs only at 750000, 1500000, 3000000, 6000000, 12000000, 24000000";
+    const std::string caret =
+        "   -cable type tolvan_stationusb port USB21 frequency 1000000\n"
+        "                                                      ^~~~~~~\n";
+    struct ReadBackCase {
+        Args options;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const ReadBackCase readBackCases[] = {
+        {{}, 1, "", "rykdbg: " + refusal + "; not generated (--force generates it anyway)\n" + caret},
+        {{"--force"},
+         0,
+         " -cable type tolvan_stationusb port USB21 frequency 1000000\n",
+         "rykdbg: warning: " + refusal + "\n" + caret},
+        {{"--force", "--strict"}, 1, "", "rykdbg: " + refusal + "\n" + caret},
+    };
     const Args refusedAtTheEnd = {"chain", "generate", "--cable", "stationusb", "--frequency", "1M"};
-    const ToolRun warned = RunTool(refusedAtTheEnd);
-    EXPECT_EQ(warned.status, 0);
-    EXPECT_EQ(warned.out, " -cable type tolvan_stationusb port USB21 frequency 1000000\n");
-    EXPECT_TRUE(Contains(warned.err, "warning: the library refuses this cable string when it reads it back"))
-        << warned.err;
-    const ToolRun strict =
-        RunTool({"--json", "chain", "generate", "--cable", "stationusb", "--frequency", "1M", "--strict"});
-    EXPECT_EQ(strict.status, 1);
-    EXPECT_EQ(strict.Json()["error"]["operation"], "CheckCableReadBack");
-    EXPECT_EQ(strict.Json()["readBack"]["result"], "refused");
+    for (const ReadBackCase& c : readBackCases) {
+        Args args = refusedAtTheEnd;
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.status, c.status) << Joined(args);
+        EXPECT_EQ(run.out, c.out) << Joined(args);
+        EXPECT_EQ(run.err, c.err) << Joined(args);
+    }
+    // The document of a refused string carries the library's reason as its error; a forced one, as a warning.
+    Args json = {"--json"};
+    json.insert(json.end(), refusedAtTheEnd.begin(), refusedAtTheEnd.end());
+    const ToolRun refused = RunTool(json);
+    EXPECT_EQ(refused.status, 1);
+    const nlohmann::json error = refused.Json()["error"];
+    EXPECT_EQ(error["source"], "library");
+    EXPECT_EQ(error["operation"], "CheckCableReadBack");
+    EXPECT_EQ(error["token"], "1000000");
+    EXPECT_TRUE(Contains(error["reason"].get<std::string>(), "runs only at 750000")) << error;
+    EXPECT_EQ(refused.Json()["readBack"]["result"], "refused");
+    json.push_back("--force");
+    const ToolRun forced = RunTool(json);
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_EQ(forced.Json()["cableString"], " -cable type tolvan_stationusb port USB21 frequency 1000000");
+    EXPECT_EQ(forced.Json()["warnings"], nlohmann::json::array({refusal}));
+    EXPECT_FALSE(forced.Json().contains("error"));
     const ToolRun port =
         RunTool({"chain", "generate", "--cable", "stationusb", "--esn", "E1", "--port", "USB22"});
     EXPECT_TRUE(Contains(port.err,

@@ -23,6 +23,7 @@ struct ChainOptions {
     std::string text;
     CableArguments cable;
     bool strict = false;
+    bool force = false;
 };
 
 // The help of `chain parse`: its text is every word after it, not an option
@@ -114,10 +115,13 @@ int RunChainGenerate(Session& session, const ChainOptions& options) {
     const std::string text = Str(check.command);
     session.out.Data()["cableString"] = text;
     session.out.Data()["readBack"] = ReadBackJson(check);
+    // A string the library refuses cannot work: refused unless forced, and always with --strict.
     if (check.result == ReadBackCheck::REFUSED) {
         const std::string context = "the library refuses this cable string when it reads it back";
-        if (options.strict)
-            return session.out.RefuseRead("CheckCableReadBack", check.result, check.stop, context);
+        if (options.strict || !options.force)
+            return session.out.RefuseRead(
+                "CheckCableReadBack", check.result, check.stop, context, "",
+                options.strict ? "" : "; not generated (--force generates it anyway)");
         session.out.WarnRead(context, check.stop, "", "");
     }
     for (const RykDebugDialog::ReadBackDifference& difference : check.differences) {
@@ -156,10 +160,12 @@ Command AddChainCommand(CLI::App& parent) {
                     {"Cable type (see `rykdbg cables`)",
                      "Cable frequency in Hz, e.g. 200000, 625k, 1.5M (default: the cable's)",
                      "Cable port (default: the cable's)"});
-    g->add_flag(
-        "--strict", o->strict,
-        "Refuse a string that the library refuses or that reads back otherwise (an unsupported frequency "
-        "at its end, a port beside an ESN)");
+    g->add_flag("--force", o->force,
+                "Print a string that the library refuses when it reads it back (an unsupported frequency at "
+                "its end), with a warning");
+    g->add_flag("--strict", o->strict,
+                "Refuse a string that reads back otherwise (a port beside an ESN), and one that the library "
+                "refuses even with --force");
 
     const Command detect = AddChainDetectCommand(*app);
     return {app, [o, detect](Session& session) {
