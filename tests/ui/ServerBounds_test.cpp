@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,10 +93,11 @@ TEST_F(Bounds, ABoundaryScanDescriptionMayBeLarge) {
     EXPECT_EQ(Body(result)["results"][0]["taken"], true) << result->body.substr(0, 300);
 }
 
-// A connection to the server that sends its request a byte at a time.
-class SlowClient {
+// A raw connection to the server, for requests sent a byte at a time or
+// malformed as no HTTP client sends them.
+class RawClient {
 public:
-    explicit SlowClient(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    explicit RawClient(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
@@ -105,19 +107,27 @@ public:
         timeval wait{30, 0};
         setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     }
-    ~SlowClient() { close(fd_); }
+    ~RawClient() { close(fd_); }
     bool Connected() const { return connected_; }
     // False once the server has closed the connection.
     bool Drip(char c) { return send(fd_, &c, 1, MSG_NOSIGNAL) == 1; }
-    // Whether the server ended the connection (rather than the wait running out).
-    bool ClosedByServer() {
+    bool Send(const std::string& bytes) {
+        return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // What the server sent until it ended the connection; none when the wait
+    // ran out first.
+    std::optional<std::string> ReceivedUntilClosed() {
+        std::string received;
         char buffer[512];
         for (;;) {
             const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
-            if (got == 0) return true;
-            if (got < 0) return errno == ECONNRESET;
+            if (got > 0) received.append(buffer, static_cast<std::size_t>(got));
+            if (got == 0 || (got < 0 && errno == ECONNRESET)) return received;
+            if (got < 0) return std::nullopt;
         }
     }
+    // Whether the server ended the connection (rather than the wait running out).
+    bool ClosedByServer() { return ReceivedUntilClosed().has_value(); }
 
 private:
     int fd_;
@@ -125,9 +135,9 @@ private:
 };
 
 TEST_F(Bounds, SlowClientsHoldNoLegitimateRequestAndAreCutOffAtTheirDeadline) {
-    std::vector<std::unique_ptr<SlowClient>> slow;
+    std::vector<std::unique_ptr<RawClient>> slow;
     for (int i = 0; i < 40; ++i) {
-        slow.push_back(std::make_unique<SlowClient>(ui.Port()));
+        slow.push_back(std::make_unique<RawClient>(ui.Port()));
         ASSERT_TRUE(slow.back()->Connected());
     }
     std::atomic<bool> dripping{true};
@@ -148,6 +158,73 @@ TEST_F(Bounds, SlowClientsHoldNoLegitimateRequestAndAreCutOffAtTheirDeadline) {
     dripping = false;
     drip.join();
     EXPECT_EQ(ui.Get("api/design")->status, 200);
+}
+
+struct Malformed {
+    const char* what;
+    std::string head;  // after the request line's target and its version
+    std::string body;
+    const char* reason;  // in the refusal's text
+};
+
+TEST_F(Bounds, RefusesMalformedRequestsWithBadRequestAndCloses) {
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(ui.Port()) + "\r\n";
+    const std::string post =
+        "POST " + ui.Prefix() + "api/select HTTP/1.1\r\n" + host + "Content-Type: application/json\r\n";
+    const std::string get = "GET " + ui.Prefix() + " HTTP/1.1\r\n" + host;
+    const std::string select = R"({"processor": "zorlin_0"})";
+    const std::string chunked = "Transfer-Encoding: chunked\r\n";
+    const Malformed attempts[] = {
+        {"two Content-Length values", post + "Content-Length: 25\r\nContent-Length: 26\r\n", select,
+         "Content-Length"},
+        {"a Content-Length in words", post + "Content-Length: twenty\r\n", select, "Content-Length"},
+        {"a negative Content-Length", post + "Content-Length: -25\r\n", select, "Content-Length"},
+        {"Content-Length after chunked", post + chunked + "Content-Length: 25\r\n", select, "Content-Length"},
+        {"chunked after Content-Length", post + "Content-Length: 25\r\n" + chunked, select,
+         "Transfer-Encoding"},
+        {"chunked twice", post + chunked + chunked, "19\r\n" + select + "\r\n0\r\n\r\n", "Transfer-Encoding"},
+        {"a coding other than chunked last", post + "Transfer-Encoding: chunked, gzip\r\n", select,
+         "Transfer-Encoding"},
+        {"a chunk size in words", post + chunked, "nineteen\r\n" + select + "\r\n0\r\n\r\n", "chunk"},
+        {"a method with a bracket", "G(T / HTTP/1.1\r\n" + host, "", "method"},
+        {"a target with a control byte",
+         "GET /a\x01"
+         "b HTTP/1.1\r\n" +
+             host,
+         "", "target"},
+        {"no target", "GET  HTTP/1.1\r\n" + host, "", "target"},
+        {"a version in words", "GET / HTTP/one\r\n" + host, "", "version"},
+        {"a header name with a blank", get + "Bad Name: x\r\n", "", "header name"},
+        {"a header value with a control byte",
+         get + "X-Note: a\x01"
+               "b\r\n",
+         "", "header value"},
+        {"a header line ending in CR alone", get + "X-Note: a\rX-Other: b\r\n", "", "CR LF"},
+        // After an answered HEAD on the same connection, the refusal keeps its body.
+        {"a malformed request after a HEAD",
+         "HEAD " + ui.Prefix() + " HTTP/1.1\r\n" + host + "\r\n" + get + "Content-Length: x\r\n", "",
+         "Content-Length"},
+    };
+    for (const Malformed& bad : attempts) {
+        RawClient client(ui.Port());
+        ASSERT_TRUE(client.Connected()) << bad.what;
+        ASSERT_TRUE(client.Send(bad.head + "\r\n" + bad.body)) << bad.what;
+        const std::optional<std::string> received = client.ReceivedUntilClosed();
+        ASSERT_TRUE(received) << bad.what << ": the server kept the connection open";
+        const std::size_t last = received->rfind("HTTP/1.1 ");
+        ASSERT_NE(last, std::string::npos) << bad.what << ": no answer before the close";
+        const std::string answer = received->substr(last);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << bad.what << ": " << answer;
+        EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos) << bad.what << ": " << answer;
+        const std::size_t bodyStart = answer.find("\r\n\r\n");
+        ASSERT_NE(bodyStart, std::string::npos) << bad.what;
+        const json body = json::parse(answer.substr(bodyStart + 4), nullptr, false);
+        EXPECT_TRUE(Contains(body["error"]["text"], "malformed request")) << bad.what << ": " << answer;
+        EXPECT_TRUE(Contains(body["error"]["text"], bad.reason)) << bad.what << ": " << answer;
+    }
+    const httplib::Result design = ui.Get("api/design");
+    ASSERT_TRUE(design) << ui.Errors();
+    EXPECT_EQ(design->status, 200);
 }
 
 TEST_F(Bounds, AnswersHeadAsGetWithoutABody) {

@@ -56,6 +56,31 @@ DialogServer::Answer JsonAnswer(const Reply& reply) {
     return {reply.status, Dump(reply.body), "application/json"};
 }
 
+// What the parser found wrong in a request that arrived, by its error.
+const std::pair<http::error, const char*> kMalformed[] = {
+    {http::error::bad_line_ending, "a line of its head does not end in CR LF"},
+    {http::error::bad_method, "its method is not a token"},
+    {http::error::bad_target, "its target is not a request target"},
+    {http::error::bad_version, "its HTTP version is malformed"},
+    {http::error::bad_field, "a header name is malformed"},
+    {http::error::bad_value, "a header value is malformed"},
+    {http::error::bad_content_length,
+     "its Content-Length is not one number, or comes with Transfer-Encoding: chunked"},
+    {http::error::bad_transfer_encoding,
+     "its Transfer-Encoding is doubled, comes with Content-Length or does not end in chunked"},
+    {http::error::bad_chunk, "a chunk of its body is malformed"},
+    {http::error::bad_chunk_extension, "a chunk extension of its body is malformed"},
+    {http::error::bad_obs_fold, "a folded header line is too long"},
+};
+
+// The refusal of a request the parser could not read, or none when the error
+// is not about the request's bytes (nothing arrived, the peer left, time ran out).
+std::optional<DialogServer::Answer> MalformedRefusal(beast::error_code error) {
+    for (const auto& [code, reason] : kMalformed)
+        if (error == code) return DialogServer::Refusal(400, std::string("malformed request: ") + reason);
+    return std::nullopt;
+}
+
 // One connection: reads a request's head, checks it, reads its body within
 // its bound, answers, and goes on with the next request while the client keeps
 // the connection.
@@ -71,6 +96,7 @@ public:
 
 private:
     void ReadHead() {
+        head_ = {};
         parser_.emplace();
         parser_->header_limit(kMaxHeader);
         // The request's own bound is set once its head tells which it is.
@@ -82,11 +108,15 @@ private:
     }
 
     void OnHead(beast::error_code error) {
+        // A body whose last coding is not chunked has no length to read it by.
+        if (!error && parser_->get().count(http::field::transfer_encoding) && !parser_->chunked())
+            error = http::error::bad_transfer_encoding;
         if (error == http::error::header_limit)
             return Finish(DialogServer::Refusal(431, "the request's header is larger than " +
                                                          std::to_string(kMaxHeader) + " bytes"),
                           false);
         if (error == http::error::body_limit) return TooLarge(kMaxSettingsBody);
+        if (const auto refusal = MalformedRefusal(error)) return Finish(*refusal, false);
         if (error) return Close();
         const auto& request = parser_->get();
         head_.method = std::string(request.method_string());
@@ -124,6 +154,7 @@ private:
 
     void OnBody(beast::error_code error) {
         if (error == http::error::body_limit) return TooLarge(limit_);
+        if (const auto refusal = MalformedRefusal(error)) return Finish(*refusal, false);
         if (error) return Close();
         const auto& request = parser_->get();
         Finish(server_.Respond(head_, request.body()), request.keep_alive());
