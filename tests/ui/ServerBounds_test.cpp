@@ -225,6 +225,7 @@ TEST_F(Bounds, RefusesMalformedRequestsWithBadRequestAndCloses) {
     const httplib::Result design = ui.Get("api/design");
     ASSERT_TRUE(design) << ui.Errors();
     EXPECT_EQ(design->status, 200);
+    EXPECT_EQ(ui.Stop(), 0) << ui.Errors();
 }
 
 TEST_F(Bounds, AnswersHeadAsGetWithoutABody) {
