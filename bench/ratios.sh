@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release, runs them once and prints one line per
-# ratio of bench/ratios.txt with its goal; exits 1 when a goal is missed.
+# Builds the benchmarks in Release, runs them and prints one line per ratio
+# of bench/ratios.txt with its goal; exits 1 when a goal is missed.
 #   bench/ratios.sh                times, counters and instructions
 #   bench/ratios.sh --no-valgrind  without the instruction counts
 # JOBS=N bounds the build's parallelism (default 8); BUILD_DIR the build folder;
