@@ -16,7 +16,8 @@ template <typename Value>
 class FlatHashIndex {
 public:
     void Insert(Value value, std::size_t hash) {
-        if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+        if ((count_ + 1) * 4 > slots_.size() * 3)
+            Rehash(slots_.empty() ? kFirstSlotCount : slots_.size() * 2);
         Place(Slot{Tag(hash), value});
         ++count_;
     }
@@ -36,7 +37,9 @@ public:
 
     // Room for `count` values in all without growing.
     void Reserve(std::size_t count) {
-        while (count * 4 > slots_.size() * 3) Grow();
+        std::size_t size = slots_.empty() ? kFirstSlotCount : slots_.size();
+        while (count * 4 > size * 3) size *= 2;
+        if (size != slots_.size()) Rehash(size);
     }
 
     // The bits of `hash` that the index keeps: two hashes it cannot tell apart
@@ -71,11 +74,12 @@ private:
         slots_[at] = slot;
     }
 
-    // Doubles the table. The old one is walked from an empty slot, which ends
-    // every probe run, so equal tags are placed again in the order added and
-    // Find still gives the first added.
-    void Grow() {
-        std::vector<Slot> old(slots_.empty() ? kFirstSlotCount : slots_.size() * 2, Slot{0, Value()});
+    // Moves to a table of `slotCount` slots, a larger power of two. The old
+    // one is walked from an empty slot, which ends every probe run, so equal
+    // tags are placed again in the order added and Find still gives the first
+    // added.
+    void Rehash(std::size_t slotCount) {
+        std::vector<Slot> old(slotCount, Slot{0, Value()});
         old.swap(slots_);
         mask_ = slots_.size() - 1;
         shift_ = 64;
