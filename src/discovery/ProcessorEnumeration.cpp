@@ -8,8 +8,10 @@
 #include <RykHwDb/LetterCase.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -83,10 +85,13 @@ StringBase Text(std::string_view text) {
 // Counts are kept wide; cpuNr is the 8-bit form of the number.
 signed char CpuNumber(int number) { return static_cast<signed char>(number); }
 
-// Names listed so far, exact, kept side by side so that the test touches
-// little memory.
+// Names listed so far, kept side by side and indexed by small slots, so that
+// the test touches little memory.
 class ListedNames {
 public:
+    // Room for `count` names without growing.
+    void Reserve(std::size_t count) { names_.Reserve(count); }
+
     bool Has(std::string_view name) const {
         return Find(name, [name](std::string_view listed) { return listed == name; });
     }
@@ -95,15 +100,19 @@ public:
                     [name](std::string_view listed) { return RykHwDb::EqualIgnoringCase(listed, name); });
     }
     void Add(std::string_view name) {
-        names_.Insert({chars_.size(), name.size()}, Hash(name));
+        if (chars_.size() + name.size() > kMostChars) throw std::length_error("processor names too long");
+        names_.Insert({static_cast<std::uint32_t>(chars_.size()), static_cast<std::uint32_t>(name.size())},
+                      Hash(name));
         chars_.append(name);
     }
 
 private:
     struct Kept {
-        std::size_t offset;
-        std::size_t size;
+        std::uint32_t offset;
+        std::uint32_t size;
     };
+    static constexpr std::size_t kMostChars = 0xFFFFFFFFu;
+
     template <typename Same>
     bool Find(std::string_view name, Same same) const {
         return names_.Find(Hash(name), [&](const Kept& kept) {
@@ -141,8 +150,8 @@ unsigned StubBits(EngineImp& store, const LentProcessor& processor, const String
 }
 
 // Builds the records from the database `store` holds (its names listed
-// already).
-void ListProcessors(EngineImp& store) {
+// already, `processorCount` of them).
+void ListProcessors(EngineImp& store, std::size_t processorCount) {
     const RykHwDb::HwDb& hw = *store.hwDb;
 
     // Records listed before (by an earlier call) are looked through by name.
@@ -151,6 +160,8 @@ void ListProcessors(EngineImp& store) {
     int ppcCount = 0;
     // A processor on two debug modules or controllers is listed once, by the first.
     ListedNames listed;
+    listed.Reserve(processorCount);
+    store.processors.reserve(store.processors.size() + processorCount);
     hw.VisitLinks(LinkIpTypes(), [&](std::string_view, std::string_view ipType,
                                      const std::vector<const LentProcessor*>& connected) {
         switch (RoleOfIpType(ipType)) {
@@ -227,7 +238,7 @@ int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<St
     std::vector<StringBase> processorNames = db->GetProcessorInstances();
     names.insert(names.end(), std::make_move_iterator(processorNames.begin()),
                  std::make_move_iterator(processorNames.end()));
-    ListProcessors(*imp);
+    ListProcessors(*imp, processorNames.size());
     return 0;
 }
 
@@ -235,8 +246,9 @@ int Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db, std::vector<St
 EngineImp* Engine::GetProcessorList(boost::shared_ptr<RykHwDb::HwDb> db) {
     if (!db) return nullptr;
     imp->hwDb = db;
-    db->VisitProcessorInstances([](std::string_view) {});
-    ListProcessors(*imp);
+    std::size_t count = 0;
+    db->VisitProcessorInstances([&count](std::string_view) { ++count; });
+    ListProcessors(*imp, count);
     return imp;
 }
 
