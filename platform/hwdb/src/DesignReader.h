@@ -1,5 +1,6 @@
 #pragma once
 
+#include <RykHwDb/LetterCase.h>
 #include <RykHwDb/MemoryHwDb.h>
 
 #include <cstddef>
@@ -157,7 +158,7 @@ private:
     std::deque<Frame> frames_;  // the open containers, outermost first
     Json captured_;             // the value being held, whole or in part
     std::string pendingKey_;    // the key of the next member of a captured object
-    std::unordered_set<std::string> designKeys_;
+    std::unordered_set<std::string, HashTextFn> designKeys_;
     std::string_view designKey_;  // the design's member being read
 
     // What the rules refuse, each kept until the end.
@@ -178,9 +179,9 @@ private:
     PartRange range_;
     unsigned rangeMember_ = 0;  // the key of the range being read: 1, 2 or 4
     std::string_view parameterName_;
-    std::unordered_set<std::string_view> parameterNames_;  // of an instance with many
-    std::vector<std::string> texts_;                       // texts of the instance: reused blocks
-    std::size_t textBlock_ = 0;                            // the block being filled
+    std::unordered_set<std::string_view, HashTextFn> parameterNames_;  // of an instance with many
+    std::vector<std::string> texts_;                                   // texts of the instance: reused blocks
+    std::size_t textBlock_ = 0;                                        // the block being filled
 };
 
 }  // namespace detail

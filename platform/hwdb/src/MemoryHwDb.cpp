@@ -68,7 +68,7 @@ private:
 
 // Texts that many instances share (IP types, kinds, parameter names), kept
 // once and named by a number; texts that `Equal` finds equal share one.
-template <typename Hash = std::hash<std::string_view>, typename Equal = std::equal_to<std::string_view>>
+template <typename Hash = HashTextFn, typename Equal = std::equal_to<std::string_view>>
 class Vocabulary {
 public:
     explicit Vocabulary(Arena& pool) : pool_(pool) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <RykHwDb/Export.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -19,18 +21,18 @@ inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// FNV-1a over the lower-case bytes: texts that are equal ignoring case hash alike.
-inline std::size_t HashIgnoringCase(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(LowerAscii(c));
-        hash *= 1099511628211ull;
-    }
-    return static_cast<std::size_t>(hash);
-}
+// Hashes of names, keyed once per process so that the names of a design
+// cannot be chosen to collide in the indexes built over them.
+// HashIgnoringCase gives texts that are equal ignoring case the same hash.
+RYKHWDB_API std::size_t HashIgnoringCase(std::string_view text);
+RYKHWDB_API std::size_t HashText(std::string_view text);
 
 struct HashIgnoringCaseFn {
     std::size_t operator()(std::string_view text) const noexcept { return HashIgnoringCase(text); }
+};
+
+struct HashTextFn {
+    std::size_t operator()(std::string_view text) const noexcept { return HashText(text); }
 };
 
 struct EqualIgnoringCaseFn {
