@@ -212,4 +212,32 @@ TEST_F(Pages, ThePagesUsedLongestAgoEndAndSaySo) {
               200);
 }
 
+// A new page ends the page used longest ago among those without edits to
+// save; while every page holds such edits, no page ends and none is made.
+TEST_F(Pages, PagesWithSettingsNotSavedAreKept) {
+    const std::string one = Body(ui.Get("api/design"))["processors"][0]["name"];
+    Tab edited(ui);
+    edited.Cable(one, "lpt1");
+    std::vector<std::unique_ptr<Tab>> clean;
+    for (int i = 0; i < 15; ++i) clean.push_back(std::make_unique<Tab>(ui));
+    Tab newest(ui);
+    ASSERT_FALSE(newest.Id().empty());
+    EXPECT_EQ(clean.front()->Send("select", {{"processor", one}})->status, 410);
+    EXPECT_TRUE(edited.State()["unsaved"]) << "the edited page keeps its settings";
+
+    std::vector<std::unique_ptr<Tab>> tabs;
+    for (int i = 0; i < 16; ++i) {
+        tabs.push_back(std::make_unique<Tab>(ui));
+        tabs.back()->Cable(one, "lpt1");
+    }
+    const httplib::Result refused = ui.Post("api/page", json::object());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503);
+    EXPECT_TRUE(Contains(Body(refused)["error"]["text"], "save or revert one of them")) << refused->body;
+    for (const auto& tab : tabs) EXPECT_TRUE(tab->State()["unsaved"]);
+    tabs.front()->Request("revert");
+    EXPECT_FALSE(Tab(ui).Id().empty()) << "a reverted page may end";
+    EXPECT_EQ(tabs.front()->Send("select", {{"processor", one}})->status, 410);
+}
+
 }  // namespace

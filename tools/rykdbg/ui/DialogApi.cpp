@@ -77,6 +77,13 @@ json CableAndChainChanges(const json& settings) {
     return changes;
 }
 
+// Whether the page's settings differ from those it saved or read, as its
+// state says.
+bool HoldsUnsavedSettings(DialogPage& page) {
+    return !page.selection.processor.empty() &&
+           SavedSettingsJson(page.design.engine, *page.chains) != page.selection.savedSettings;
+}
+
 }  // namespace
 
 Reply ToolRefusal(int status, const std::string& text) {
@@ -139,8 +146,9 @@ Reply DialogApi::Dispatch(const Handlers& handlers, const std::string& name, con
     if (!page.empty()) {
         const auto found = pages_.find(page);
         if (found == pages_.end())
-            return ToolRefusal(410, "this page's session has ended (the dialog keeps the " +
-                                        std::to_string(kMaxPages) + " pages used last); reload the page");
+            return ToolRefusal(
+                410, "this page's session has ended (the dialog keeps the " + std::to_string(kMaxPages) +
+                         " pages used last, and those with settings not saved); reload the page");
         target = found->second.get();
     }
     target->lastUse = ++uses_;
@@ -191,9 +199,16 @@ Reply DialogApi::State(DialogPage& page, const json&) {
 
 Reply DialogApi::NewPage(DialogPage&, const json&) {
     if (pages_.size() >= kMaxPages) {
-        const auto oldest = std::min_element(pages_.begin(), pages_.end(), [](const auto& a, const auto& b) {
-            return a.second->lastUse < b.second->lastUse;
-        });
+        // The page used longest ago ends, unless it holds edits not saved.
+        auto oldest = pages_.end();
+        for (auto at = pages_.begin(); at != pages_.end(); ++at) {
+            if (oldest != pages_.end() && at->second->lastUse > oldest->second->lastUse) continue;
+            if (!HoldsUnsavedSettings(*at->second)) oldest = at;
+        }
+        if (oldest == pages_.end())
+            return ToolRefusal(503, "the dialog's " + std::to_string(kMaxPages) +
+                                        " pages all hold settings not saved; save or revert one of them, "
+                                        "then reload this page");
         pages_.erase(oldest);
     }
     auto page = std::make_unique<DialogPage>();
