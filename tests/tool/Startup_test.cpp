@@ -7,19 +7,22 @@
 
 namespace {
 
-// The shared objects the dynamic loader loaded for a run, as it reports them.
-std::string LoadedObjects(const Args& args) {
+// The dynamic loader's report of a run: the lines after `marker`, one each.
+std::string LoaderReport(const Args& args, const std::string& marker) {
     Args command = {"LD_DEBUG=libs", ToolPath()};
     command.insert(command.end(), args.begin(), args.end());
     const ProgramRun run = RunProgram("/usr/bin/env", command);
     EXPECT_EQ(run.status, 0) << Joined(args) << "\n" << run.err;
-    std::string loaded;
+    std::string report;
     std::istringstream lines(run.err);
     for (std::string line; std::getline(lines, line);) {
-        if (Contains(line, "calling init:")) loaded += line.substr(line.find("init:") + 5) + "\n";
+        if (Contains(line, marker)) report += line.substr(line.find(marker) + marker.size()) + "\n";
     }
-    return loaded;
+    return report;
 }
+
+// The shared objects the dynamic loader loaded for a run.
+std::string LoadedObjects(const Args& args) { return LoaderReport(args, "calling init:"); }
 
 TEST(Startup, SubcommandsOtherThanUiLoadNoHttpOrTlsLibrary) {
     const Args runs[] = {{"--version"}, {"list"}, {"generate", "zorlin_0"}, {"cables"}};
@@ -31,6 +34,15 @@ TEST(Startup, SubcommandsOtherThanUiLoadNoHttpOrTlsLibrary) {
             EXPECT_FALSE(Contains(loaded, unwanted)) << Joined(args) << " loads " << unwanted << ":\n"
                                                      << loaded;
     }
+}
+
+// A library is looked for where the tool and its libraries lie and where the
+// system keeps them, never in the working directory.
+TEST(Startup, LibrariesAreNeverLookedForInTheWorkingDirectory) {
+    const std::string tried = LoaderReport({"--version"}, "trying file=");
+    EXPECT_TRUE(Contains(tried, "libRykDebugDialog.so")) << tried;
+    std::istringstream files(tried);
+    for (std::string file; std::getline(files, file);) EXPECT_EQ(file.rfind('/', 0), 0u) << file;
 }
 
 }  // namespace
