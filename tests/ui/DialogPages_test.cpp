@@ -234,6 +234,7 @@ TEST_F(Pages, PagesWithSettingsNotSavedAreKept) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 503);
     EXPECT_TRUE(Contains(Body(refused)["error"]["text"], "save or revert one of them")) << refused->body;
+    EXPECT_EQ(Body(refused)["messages"], json::array()) << "looking at the other pages says nothing";
     for (const auto& tab : tabs) EXPECT_TRUE(tab->State()["unsaved"]);
     tabs.front()->Request("revert");
     EXPECT_FALSE(Tab(ui).Id().empty()) << "a reverted page may end";

@@ -147,8 +147,9 @@ Reply DialogApi::Dispatch(const Handlers& handlers, const std::string& name, con
         const auto found = pages_.find(page);
         if (found == pages_.end())
             return ToolRefusal(
-                410, "this page's session has ended (the dialog keeps the " + std::to_string(kMaxPages) +
-                         " pages used last, and those with settings not saved); reload the page");
+                410, "this page's session has ended (the dialog keeps " + std::to_string(kMaxPages) +
+                         " pages; a new one ends the page used longest ago whose settings were all saved); "
+                         "reload the page");
         target = found->second.get();
     }
     target->lastUse = ++uses_;
