@@ -99,8 +99,13 @@ void CheckCable(Engine& engine, Findings& findings) {
     if (engine.GetCableType(type) != Engine::RET_OK || type == Engine::CABLE_NONE) return;
     const CableOption& cable = *engine.imp->cable;
     const CableSpec& spec = FindCableSpec(type);
-    // A cable the writer cannot name is refused when the command is written.
-    if (spec.writtenKeyword == nullptr) return;
+    // The writer refuses a cable it has no keyword for.
+    if (spec.writtenKeyword == nullptr) {
+        const std::string name = spec.readKeywords[0] != nullptr ? std::string(spec.readKeywords[0])
+                                                                 : "of type " + std::to_string(type);
+        findings.Add("cable type", "the cable " + name + " cannot be written in a connect command");
+        return;
+    }
     if (type == Engine::CABLE_PLUGIN) {
         CheckWord(findings, "plug-in cable options", "plug-in module", cable.moduleName);
         const std::string reason = detail::ModuleArgProblem("plug-in module argument", cable);

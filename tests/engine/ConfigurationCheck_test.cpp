@@ -150,6 +150,9 @@ TEST(CheckConfiguration, NamesEachConfigurationThatCannotWork) {
              e.SetCablePort("");
          },
          "cable port", "cable port is empty"},
+        {"cable the writer has no keyword for", "mb0",
+         [](Engine& e) { e.SetCableType(Engine::CABLE_SVF_FILE); }, "cable type",
+         "the cable tolvan_svffile cannot be written in a connect command"},
         {"plug-in cable without its module", "mb0", [](Engine& e) { e.SetCableType(Engine::CABLE_PLUGIN); },
          "plug-in cable options", "plug-in module is empty"},
         {"plug-in argument read as an option", "mb0",
