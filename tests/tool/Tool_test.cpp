@@ -526,6 +526,41 @@ TEST(Tool, CableAndChainStringsOnTheirOwn) {
         << port.err;
 }
 
+// The reader tests the frequency only in a cable clause that ends the string;
+// followed by a chain or a debug device, a frequency the cable does not run at
+// still cannot work, and is refused as at the end.
+TEST(Tool, CableStringAtAFrequencyTheCableDoesNotRunAtIsRefusedWhereverTheCableStands) {
+    const std::string reason =
+        "the cable string cannot work: frequency 1000000: the cable tolvan_parallel runs only at 200000, "
+        "625000, 2500000, 5000000";
+    const Args followers[] = {{"--jtag-device", "prom:8:0x1"}, {"--debug-device", "1"}};
+    struct Case {
+        Args options;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{}, 1, "rykdbg: " + reason + "; not generated (--force generates it anyway)\n"},
+        {{"--force"}, 0, "rykdbg: warning: " + reason + "\n"},
+        {{"--force", "--strict"}, 1, "rykdbg: " + reason + "\n"},
+    };
+    for (const Args& follower : followers) {
+        for (const Case& c : cases) {
+            Args args = {"chain", "generate", "--cable", "parallel", "--frequency", "1M"};
+            args.insert(args.end(), follower.begin(), follower.end());
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            const ToolRun run = RunTool(args);
+            EXPECT_EQ(run.status, c.status) << Joined(args);
+            EXPECT_EQ(run.err, c.err) << Joined(args);
+            EXPECT_EQ(run.out.empty(), c.status != 0) << Joined(args) << "\n" << run.out;
+            args.insert(args.begin(), "--json");
+            const nlohmann::json doc = RunTool(args).Json();
+            EXPECT_EQ(doc["exitStatus"], c.status) << Joined(args);
+            EXPECT_EQ(doc.contains("error"), c.status != 0) << Joined(args);
+        }
+    }
+}
+
 TEST(Tool, CableCatalogueIsOneJsonDocument) {
     const ToolRun run = RunTool({"--json", "cables"});
     ASSERT_EQ(run.status, 0);
