@@ -7,7 +7,9 @@
 
 namespace RykDebugDialog {
 
+class CableOption;
 class Engine;
+class JtagOption;
 struct ReadBackCheck;
 
 // One reason why a configuration cannot work, and the setting it concerns.
@@ -49,5 +51,15 @@ RYKDBG_API int CheckConfiguration(Engine& engine, const ReadBackCheck& readBack,
 // core than the design's. Appends to `problems` with the setting "option
 // file"; returns the number appended. No file: none.
 RYKDBG_API int CheckOptionFile(Engine& engine, std::vector<ConfigurationProblem>& problems);
+
+// The problems of a cable string of the stand-alone services, as
+// CheckConfiguration names them: the cable (a type the writer cannot name,
+// the frequency against the cable's list and the number field, a port, ESN
+// or plug-in value that is not one word), the chain's device numbers, IR
+// lengths and part names, and `debugDeviceNr` against its field (0: none).
+// Replaces `problems`; returns their number.
+RYKDBG_API int CheckCableConfiguration(const CableOption& cable, const std::vector<JtagOption*>& chain,
+                                       signed char debugDeviceNr,
+                                       std::vector<ConfigurationProblem>& problems);
 
 }  // namespace RykDebugDialog

@@ -94,10 +94,9 @@ void CheckWord(Findings& findings, const char* setting, const std::string& what,
     if (!reason.empty()) findings.Add(setting, what + " " + reason);
 }
 
-void CheckCable(Engine& engine, Findings& findings) {
-    Engine::CableType type = Engine::CABLE_NONE;
-    if (engine.GetCableType(type) != Engine::RET_OK || type == Engine::CABLE_NONE) return;
-    const CableOption& cable = *engine.imp->cable;
+void CheckCableRecord(const CableOption& cable, Findings& findings) {
+    const Engine::CableType type = cable.cableType;
+    if (type == Engine::CABLE_NONE) return;
     const CableSpec& spec = FindCableSpec(type);
     // The writer refuses a cable it has no keyword for.
     if (spec.writtenKeyword == nullptr) {
@@ -128,6 +127,12 @@ void CheckCable(Engine& engine, Findings& findings) {
     }
 }
 
+void CheckCable(Engine& engine, Findings& findings) {
+    Engine::CableType type = Engine::CABLE_NONE;
+    if (engine.GetCableType(type) != Engine::RET_OK || type == Engine::CABLE_NONE) return;
+    CheckCableRecord(*engine.imp->cable, findings);
+}
+
 // --- CPU number ---
 
 void CheckCpuNumber(const ProcessorInfoImp& record, Findings& findings) {
@@ -141,21 +146,8 @@ std::string DeviceName(std::size_t index, const JtagOption& device) {
     return "device " + std::to_string(index + 1) + " (" + Text(device.partName) + ")";
 }
 
-void CheckChain(Engine& engine, Findings& findings) {
-    int debugDevice = 0;
-    const Engine::ReturnType applies = engine.GetDebugDevice(debugDevice);
-    if (applies == Engine::RET_NOT_APPLICABLE) return;
-    // The command carries USER1 only; USER2 is what it reads back to without it.
-    int bscan = 0;
-    if (engine.GetBscanPort(bscan) == Engine::RET_OK && bscan != kWrittenBscanPort &&
-        bscan != kDefaultBscanPort) {
-        const BscanPort* port = FindBscanPort(bscan);
-        findings.Add("boundary-scan port",
-                     "boundary-scan port " +
-                         (port != nullptr ? std::string(port->keyword) : std::to_string(bscan)) +
-                         " is not written in the command; it reads back as USER2");
-    }
-    const std::vector<JtagOption*>& chain = engine.imp->jtagChain;
+// Each device's number, IR length and part name; returns the devices by number.
+std::unordered_map<int, std::size_t> CheckDevices(const std::vector<JtagOption*>& chain, Findings& findings) {
     std::unordered_map<int, std::size_t> numbered;
     for (std::size_t i = 0; i < chain.size(); ++i) {
         const JtagOption* device = chain[i];
@@ -176,11 +168,35 @@ void CheckChain(Engine& engine, Findings& findings) {
         const std::string reason = detail::WordProblem(device->partName.GetView());
         if (!reason.empty()) findings.Add("JTAG chain", DeviceName(i, *device) + ": part name " + reason);
     }
-    if (applies != Engine::RET_OK) return;
-    if (debugDevice < 1 || debugDevice > kLargestDeviceNr) {
-        findings.Add("debug device", "debug device " + std::to_string(debugDevice) + " is outside 1 to " +
-                                         std::to_string(kLargestDeviceNr));
-    } else if (!chain.empty() && numbered.count(debugDevice) == 0) {
+    return numbered;
+}
+
+// A debug device number the command's field cannot carry; false when there is one.
+bool CheckDebugDeviceNumber(int debugDevice, Findings& findings) {
+    if (debugDevice >= 1 && debugDevice <= kLargestDeviceNr) return true;
+    findings.Add("debug device", "debug device " + std::to_string(debugDevice) + " is outside 1 to " +
+                                     std::to_string(kLargestDeviceNr));
+    return false;
+}
+
+void CheckChain(Engine& engine, Findings& findings) {
+    int debugDevice = 0;
+    const Engine::ReturnType applies = engine.GetDebugDevice(debugDevice);
+    if (applies == Engine::RET_NOT_APPLICABLE) return;
+    // The command carries USER1 only; USER2 is what it reads back to without it.
+    int bscan = 0;
+    if (engine.GetBscanPort(bscan) == Engine::RET_OK && bscan != kWrittenBscanPort &&
+        bscan != kDefaultBscanPort) {
+        const BscanPort* port = FindBscanPort(bscan);
+        findings.Add("boundary-scan port",
+                     "boundary-scan port " +
+                         (port != nullptr ? std::string(port->keyword) : std::to_string(bscan)) +
+                         " is not written in the command; it reads back as USER2");
+    }
+    const std::vector<JtagOption*>& chain = engine.imp->jtagChain;
+    const std::unordered_map<int, std::size_t> numbered = CheckDevices(chain, findings);
+    if (applies != Engine::RET_OK || !CheckDebugDeviceNumber(debugDevice, findings)) return;
+    if (!chain.empty() && numbered.count(debugDevice) == 0) {
         findings.Add("debug device",
                      "debug device " + std::to_string(debugDevice) + " is not a device of the JTAG chain (" +
                          std::to_string(chain.size()) + (chain.size() == 1 ? " device)" : " devices)"));
@@ -430,6 +446,16 @@ int CheckConfiguration(Engine& engine, const ReadBackCheck& readBack,
     StringBase writerText;
     if (readBack.result == ReadBackCheck::NOT_GENERATED) engine.GetErrorStr(writerText);
     CheckReadsBack(readBack, writerText, findings);
+    return static_cast<int>(problems.size());
+}
+
+int CheckCableConfiguration(const CableOption& cable, const std::vector<JtagOption*>& chain,
+                            signed char debugDeviceNr, std::vector<ConfigurationProblem>& problems) {
+    problems.clear();
+    Findings findings(problems);
+    CheckCableRecord(cable, findings);
+    CheckDevices(chain, findings);
+    if (debugDeviceNr != 0) CheckDebugDeviceNumber(debugDeviceNr, findings);
     return static_cast<int>(problems.size());
 }
 

@@ -310,3 +310,74 @@ TEST(CheckOptionFile, NamesFilesThatCannotBeWhatWasSaved) {
 }
 
 }  // namespace
+
+// A cable string on its own is checked as a processor's cable and chain are:
+// what reads back but cannot work (a frequency before the chain) is named too.
+TEST(CheckCableConfiguration, NamesWhatACableStringCannotWorkWith) {
+    JtagOption prom = Device("prom", 8, 1);
+    JtagOption fpga = Device("fpga", 6, 2);
+    JtagOption irZero = Device("prom", 0, 1);
+    JtagOption twiceOne = Device("fpga", 6, 1);
+    struct Case {
+        const char* what;
+        Engine::CableType type;
+        unsigned speed;  // 0: the cable's default
+        std::vector<JtagOption*> chain;
+        int debugDevice;
+        const char* setting;  // "": no problem
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a cable, chain and debug device that work", Engine::CABLE_PARALLEL3, 0, {&prom, &fpga}, 2, "", ""},
+        {"no cable, no chain, any debug device", Engine::CABLE_NONE, 0, {}, 9, "", ""},
+        {"a chain without a debug device", Engine::CABLE_NONE, 0, {&prom}, 0, "", ""},
+        {"a frequency the cable does not run at, a chain after it",
+         Engine::CABLE_PARALLEL,
+         1000000,
+         {&prom},
+         1,
+         "cable frequency",
+         "the cable tolvan_parallel does not run at 1000000 Hz"},
+        // The chain may list only the devices the debugger is told of, as the
+        // PROM before the debug device 2.
+        {"a debug device past the chain's devices", Engine::CABLE_PARALLEL3, 0, {&prom}, 2, "", ""},
+        {"a negative debug device",
+         Engine::CABLE_NONE,
+         0,
+         {},
+         -3,
+         "debug device",
+         "debug device -3 is outside 1 to 127"},
+        {"IR length 0", Engine::CABLE_NONE, 0, {&irZero}, 0, "JTAG chain", "IR length 0 is outside 1 to 127"},
+        {"two devices numbered 1",
+         Engine::CABLE_NONE,
+         0,
+         {&prom, &twiceOne},
+         0,
+         "JTAG chain",
+         "device 2 (fpga): device number 1 is taken by device 1 (prom)"},
+        {"a cable the writer has no keyword for",
+         Engine::CABLE_SVF_FILE,
+         0,
+         {},
+         0,
+         "cable type",
+         "the cable tolvan_svffile cannot be written in a connect command"},
+    };
+    for (const Case& c : cases) {
+        CableOption cable;
+        cable.CableOptionInit(c.type);
+        if (c.speed != 0) cable.speed = c.speed;
+        std::vector<JtagOption*> chain = c.chain;
+        std::vector<ConfigurationProblem> problems = {{"stale", "left from before"}};
+        const int found =
+            CheckCableConfiguration(cable, chain, static_cast<signed char>(c.debugDevice), problems);
+        EXPECT_EQ(found, static_cast<int>(problems.size())) << c.what;
+        if (*c.setting == '\0') {
+            EXPECT_TRUE(problems.empty()) << c.what << "\n" << Listed(problems);
+        } else {
+            EXPECT_EQ(problems.size(), 1u) << c.what << "\n" << Listed(problems);
+            EXPECT_TRUE(Has(problems, c.setting, c.reason)) << c.what << "\n" << Listed(problems);
+        }
+    }
+}

@@ -526,37 +526,50 @@ TEST(Tool, CableAndChainStringsOnTheirOwn) {
         << port.err;
 }
 
-// The reader tests the frequency only in a cable clause that ends the string;
-// followed by a chain or a debug device, a frequency the cable does not run at
-// still cannot work, and is refused as at the end.
-TEST(Tool, CableStringAtAFrequencyTheCableDoesNotRunAtIsRefusedWhereverTheCableStands) {
-    const std::string reason =
-        "the cable string cannot work: frequency 1000000: the cable tolvan_parallel runs only at 200000, "
-        "625000, 2500000, 5000000";
-    const Args followers[] = {{"--jtag-device", "prom:8:0x1"}, {"--debug-device", "1"}};
+// A cable string that reads back but cannot work, by the library's check: a
+// frequency the cable does not run at before a chain or a debug device (the
+// reader tests it only at the end).
+TEST(Tool, CableStringTheLibraryFindsCannotWorkIsRefusedUnlessForced) {
+    struct Input {
+        Args options;
+        std::string problem;
+    };
+    const std::string frequency =
+        "the cable tolvan_parallel does not run at 1000000 Hz (it runs at 200000, 625000, 2500000, 5000000)";
+    const Input inputs[] = {
+        {{"--cable", "parallel", "--frequency", "1M", "--jtag-device", "prom:8:0x1"}, frequency},
+        {{"--cable", "parallel", "--frequency", "1M", "--debug-device", "1"}, frequency},
+    };
     struct Case {
         Args options;
         int status;
-        std::string err;
+        std::string refusal;  // "": none
     };
     const Case cases[] = {
-        {{}, 1, "rykdbg: " + reason + "; not generated (--force generates it anyway)\n"},
-        {{"--force"}, 0, "rykdbg: warning: " + reason + "\n"},
-        {{"--force", "--strict"}, 1, "rykdbg: " + reason + "\n"},
+        {{}, 1, "the cable string cannot work (1 problem); not generated (--force generates it anyway)"},
+        {{"--force"}, 0, ""},
+        {{"--force", "--strict"}, 1, "the cable string cannot work (1 problem)"},
     };
-    for (const Args& follower : followers) {
+    for (const Input& input : inputs) {
         for (const Case& c : cases) {
-            Args args = {"chain", "generate", "--cable", "parallel", "--frequency", "1M"};
-            args.insert(args.end(), follower.begin(), follower.end());
+            Args args = {"chain", "generate"};
+            args.insert(args.end(), input.options.begin(), input.options.end());
             args.insert(args.end(), c.options.begin(), c.options.end());
             const ToolRun run = RunTool(args);
             EXPECT_EQ(run.status, c.status) << Joined(args);
-            EXPECT_EQ(run.err, c.err) << Joined(args);
+            EXPECT_EQ(run.err, "rykdbg: warning: " + input.problem + "\n" +
+                                   (c.refusal.empty() ? "" : "rykdbg: " + c.refusal + "\n"))
+                << Joined(args);
             EXPECT_EQ(run.out.empty(), c.status != 0) << Joined(args) << "\n" << run.out;
             args.insert(args.begin(), "--json");
             const nlohmann::json doc = RunTool(args).Json();
             EXPECT_EQ(doc["exitStatus"], c.status) << Joined(args);
-            EXPECT_EQ(doc.contains("error"), c.status != 0) << Joined(args);
+            EXPECT_EQ(doc["warnings"], nlohmann::json::array({input.problem})) << Joined(args);
+            if (c.refusal.empty()) {
+                EXPECT_FALSE(doc.contains("error")) << Joined(args);
+            } else {
+                EXPECT_EQ(doc["error"]["text"], c.refusal) << Joined(args);
+            }
         }
     }
 }

@@ -124,14 +124,20 @@ int RunChainGenerate(Session& session, const ChainOptions& options) {
                 options.strict ? "" : "; not generated (--force generates it anyway)");
         session.out.WarnRead(context, check.stop, "", "");
     }
-    // A frequency the cable does not run at cannot work either, though the
-    // reader tests it only in a cable clause that ends the string.
-    if (check.result != ReadBackCheck::REFUSED && !check.unsupportedFrequency.IsEmpty()) {
-        const std::string reason = "the cable string cannot work: " + Str(check.unsupportedFrequency);
-        if (options.strict || !options.force)
+    // A string the library finds problems in cannot work either (a frequency
+    // the cable does not run at before a chain or a debug device):
+    // refused unless forced, and always with --strict. A refused one forced
+    // through is not judged again.
+    if (check.result != ReadBackCheck::REFUSED) {
+        std::vector<RykDebugDialog::ConfigurationProblem> problems;
+        const int count = RykDebugDialog::CheckCableConfiguration(cable, chain, debugDevice, problems);
+        for (const RykDebugDialog::ConfigurationProblem& problem : problems)
+            session.out.Warn(Str(problem.reason));
+        if (count != 0 && (options.strict || !options.force))
             return session.out.Reject(
-                reason + (options.strict ? "" : "; not generated (--force generates it anyway)"));
-        session.out.Warn(reason);
+                "the cable string cannot work (" + std::to_string(count) +
+                (count == 1 ? " problem" : " problems") + ")" +
+                (options.strict ? "" : "; not generated (--force generates it anyway)"));
     }
     for (const RykDebugDialog::ReadBackDifference& difference : check.differences) {
         const std::string warning = "the cable string does not keep the " + Str(difference.setting) + " (" +
@@ -171,7 +177,7 @@ Command AddChainCommand(CLI::App& parent) {
                      "Cable port (default: the cable's)"});
     g->add_flag("--force", o->force,
                 "Print a string that the library refuses when it reads it back (an unsupported frequency at "
-                "its end) or that cannot work (an unsupported frequency anywhere), with a warning");
+                "its end) or that the library finds cannot work, with a warning");
     g->add_flag("--strict", o->strict,
                 "Refuse a string that reads back otherwise (a port beside an ESN), and one that the library "
                 "refuses even with --force");
