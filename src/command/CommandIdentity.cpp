@@ -30,6 +30,19 @@ bool CommandIdentity(const Port::StringBase& command, ProcessorInfoImp& identity
     return read == 0;
 }
 
+ProcessorInfo::ProcessorType CommandCore(const Port::StringBase& command,
+                                         const boost::shared_ptr<RykHwDb::HwDb>& design,
+                                         ProcessorInfoImp record) {
+    const ProcessorInfo::ProcessorType own = record.type;
+    Engine scratch;
+    scratch.imp->hwDb = design;
+    scratch.imp->current = &record;
+    scratch.imp->EngineImpInit();
+    const int read = JvdOption_Parser::ReadJvdCommand(command, *scratch.imp);
+    scratch.imp->current = nullptr;
+    return read == 0 ? record.type : own;
+}
+
 std::string FamilyWord(ProcessorInfo::ProcessorArch arch) { return Word(kFamilyWords, arch); }
 std::string CoreWord(ProcessorInfo::ProcessorType type) { return Word(kCoreWords, type); }
 

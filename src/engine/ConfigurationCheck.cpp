@@ -353,13 +353,18 @@ bool NoProcessor(Engine& engine, Findings& findings) {
 
 // --- the option file ---
 
-// The file's "proctype" changes the record's core, so the design's is asked.
+// The file's "proctype" changes the record's core, so the design's is asked;
+// the file's core is the one reading it on the design gives.
 void CheckIdentity(const EngineImp& store, const StringBase& command, Findings& findings) {
     ProcessorInfoImp identity;
     if (!detail::CommandIdentity(command, identity)) return;
     ProcessorInfoImp record = *store.current;
     if (record.arch == ProcessorInfo::ARCH_PPC && store.hwDb)
         record.type = detail::DesignPowerPcCore(*store.hwDb, record.name);
+    else if (record.arch != ProcessorInfo::ARCH_PPC)
+        record.type = record.arch == ProcessorInfo::ARCH_ARM ? ProcessorInfo::PROC_CORTEXA9
+                                                             : ProcessorInfo::PROC_ZORLIN;
+    if (identity.arch == record.arch) identity.type = detail::CommandCore(command, store.hwDb, record);
     const std::string name = Text(record.name);
     if (identity.arch != record.arch) {
         findings.Add("option file", "the option file's command is for the " +

@@ -284,6 +284,10 @@ TEST(CheckOptionFile, NamesFilesThatCannotBeWhatWasSaved) {
          "command is for the ppc family; mb0 is of the zorlin family"},
         {"ppc0", "connect ppc hw -debugdevice cpunr 1 proctype ppc440\n",
          "for the ppc440 core; ppc0 has the ppc405 core"},
+        {"ppc0", "connect ppc hw -debugdevice cpunr 1 proctype ppc405\n", ""},
+        // Read on the design, "proctype" sets the core of a soft processor too.
+        {"mb0", "connect zl zdm -debugdevice cpunr 1 proctype ppc405\n",
+         "for the ppc405 core; mb0 has the zorlin core"},
         {"mb0", "", "the option file holds no command"},
         {"mb0", "\n\n", "the option file holds no command"},
         {"mb0", "connect zl zdm\nconnect zl sim\n", "holds 2 lines; only the first is read"},
@@ -308,8 +312,6 @@ TEST(CheckOptionFile, NamesFilesThatCannotBeWhatWasSaved) {
         }
     }
 }
-
-}  // namespace
 
 // A cable string on its own is checked as a processor's cable and chain are:
 // what reads back but cannot work (a frequency before the chain) is named too.
@@ -381,3 +383,5 @@ TEST(CheckCableConfiguration, NamesWhatACableStringCannotWorkWith) {
         }
     }
 }
+
+}  // namespace
