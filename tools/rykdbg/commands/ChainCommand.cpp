@@ -180,7 +180,7 @@ Command AddChainCommand(CLI::App& parent) {
                 "its end) or that the library finds cannot work, with a warning");
     g->add_flag("--strict", o->strict,
                 "Refuse a string that reads back otherwise (a port beside an ESN), and one that the library "
-                "refuses even with --force");
+                "refuses or finds cannot work even with --force");
 
     const Command detect = AddChainDetectCommand(*app);
     return {app, [o, detect](Session& session) {
