@@ -15,6 +15,7 @@
 #include <RykDebugDialog/ReadBack.h>
 #include <RykHwDb/AddrRange.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -196,10 +197,16 @@ void CheckChain(Engine& engine, Findings& findings) {
     const std::vector<JtagOption*>& chain = engine.imp->jtagChain;
     const std::unordered_map<int, std::size_t> numbered = CheckDevices(chain, findings);
     if (applies != Engine::RET_OK || !CheckDebugDeviceNumber(debugDevice, findings)) return;
-    if (!chain.empty() && numbered.count(debugDevice) == 0) {
+    // The chain may list only the other devices, the debug device right after
+    // them (a configuration device, then the debug device as the second).
+    int last = 0;
+    for (const auto& listed : numbered) last = std::max(last, listed.first);
+    if (!chain.empty() && numbered.count(debugDevice) == 0 && debugDevice > last + 1) {
         findings.Add("debug device",
-                     "debug device " + std::to_string(debugDevice) + " is not a device of the JTAG chain (" +
-                         std::to_string(chain.size()) + (chain.size() == 1 ? " device)" : " devices)"));
+                     "debug device " + std::to_string(debugDevice) +
+                         " is neither a device of the JTAG chain (" + std::to_string(chain.size()) +
+                         (chain.size() == 1 ? " device" : " devices") + ", the last numbered " +
+                         std::to_string(last) + ") nor the one right after it");
     }
 }
 

@@ -67,6 +67,23 @@ TEST(CheckConfiguration, ConfigurationsThatWorkHaveNoProblem) {
          }},
         {"ppc0", [](Engine& e) { e.SetDefaultDebugAddressMap(); }},
         {"zl_sim", [](Engine& e) { e.SetConnectionType(Engine::CONN_SIM); }},
+        // The chain lists a configuration device; the debug device is the one after it,
+        // or one between listed devices.
+        {"mb0",
+         [](Engine& e) {
+             static JtagOption prom = Device("prom", 8, 1);
+             std::vector<JtagOption*> devices{&prom};
+             e.SetJtagChainOptions(devices);
+             e.SetDebugDevice(2);
+         }},
+        {"mb0",
+         [](Engine& e) {
+             static JtagOption first = Device("prom", 8, 1);
+             static JtagOption third = Device("prom", 8, 3);
+             std::vector<JtagOption*> devices{&first, &third};
+             e.SetJtagChainOptions(devices);
+             e.SetDebugDevice(2);
+         }},
         // A negative number is a value, not an option.
         {"mb0",
          [](Engine& e) {
@@ -131,7 +148,9 @@ TEST(CheckConfiguration, NamesEachConfigurationThatCannotWork) {
              e.SetJtagChainOptions(devices);
              e.SetDebugDevice(5);
          },
-         "debug device", "debug device 5 is not a device of the JTAG chain (2 devices)"},
+         "debug device",
+         "debug device 5 is neither a device of the JTAG chain (2 devices, the last numbered 2) nor the one "
+         "right after it"},
         {"debug device outside the chain, a serial stub left on the hardware connection", "mb0",
          [&](Engine& e) {
              ChooseConnection(e, Engine::CONN_STUB);
@@ -141,7 +160,9 @@ TEST(CheckConfiguration, NamesEachConfigurationThatCannotWork) {
              e.SetJtagChainOptions(devices);
              e.SetDebugDevice(5);
          },
-         "debug device", "debug device 5 is not a device of the JTAG chain (2 devices)"},
+         "debug device",
+         "debug device 5 is neither a device of the JTAG chain (2 devices, the last numbered 2) nor the one "
+         "right after it"},
         {"negative debug device", "mb0", [](Engine& e) { e.SetDebugDevice(-3); }, "debug device",
          "debug device -3 is outside 1 to 127"},
         {"empty cable port", "mb0",

@@ -65,7 +65,8 @@ TEST(ConfigurationProblems, GenerateRefusesValidateNamesAndJsonListsEach) {
          "zorlin_0",
          {"--jtag-device", "a:8:1", "--jtag-device", "b:6:2", "--debug-device", "5"},
          "debug device",
-         "debug device 5 is not a device of the JTAG chain (2 devices)",
+         "debug device 5 is neither a device of the JTAG chain (2 devices, the last numbered 2) nor the one "
+         "right after it",
          "--debug-device",
          "problems"},
         {{},
