@@ -26,12 +26,17 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
+// A longer typed name gets no suggestion: each distance costs the product of
+// the two lengths.
+constexpr std::size_t kLongestSuggested = 128;
+
 }  // namespace
 
 std::string NearestName(const std::string& typed, const std::vector<std::string>& names) {
     // Near enough: at most a third of the typed name wrong, and two edits always pass.
     const std::size_t allowed = std::max<std::size_t>(2, typed.size() / 3);
     std::string nearest;
+    if (typed.size() > kLongestSuggested) return nearest;
     std::size_t best = allowed + 1;
     for (const std::string& name : names) {
         // The distance is at least the difference in length.
