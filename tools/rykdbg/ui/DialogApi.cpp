@@ -240,6 +240,10 @@ void DialogApi::SelectProcessor(DialogPage& page, std::string name) {
     selection.savedSettings = SavedSettingsJson(page.design.engine, *page.chains);
     const std::string note = page.design.FallBackToASupportedConnection();
     if (!note.empty()) selection.notes.push_back(note);
+}
+
+void DialogApi::ShowProcessor(DialogPage& page, std::string name) {
+    SelectProcessor(page, name);
     // The query walks the design; the design stays as it is while the dialog runs.
     auto known = sameDebugModule_.find(name);
     if (known == sameDebugModule_.end()) {
@@ -249,7 +253,7 @@ void DialogApi::SelectProcessor(DialogPage& page, std::string name) {
         for (const Port::StringBase& other : others) names.push_back(Str(other));
         known = sameDebugModule_.emplace(name, std::move(names)).first;
     }
-    selection.sameDebugModule = known->second;
+    page.selection.sameDebugModule = known->second;
 }
 
 std::optional<Reply> DialogApi::NotSelected(const DialogPage& page, const json& body) const {
@@ -279,7 +283,7 @@ Reply DialogApi::Select(DialogPage& page, const json& body) {
         if (!nearest.empty()) refusal.body["error"]["suggestion"] = nearest;
         return refusal;
     }
-    SelectProcessor(page, name);
+    ShowProcessor(page, name);
     return StateReply(page);
 }
 
@@ -465,7 +469,7 @@ Reply DialogApi::CopyCableAndChain(DialogPage& page, const json& body) {
 
 Reply DialogApi::Revert(DialogPage& page, const json& body) {
     if (auto refusal = NotSelected(page, body)) return *refusal;
-    SelectProcessor(page, page.selection.processor);
+    ShowProcessor(page, page.selection.processor);
     return StateReply(page);
 }
 

@@ -83,6 +83,9 @@ private:
 
     // Selects a listed processor, reading its option file.
     void SelectProcessor(DialogPage& page, std::string name);
+    // Selects it for the page to show, with the others on its debug module
+    // (a copy to each of those needs no such list).
+    void ShowProcessor(DialogPage& page, std::string name);
     // None when the body names the page's selected processor, else the refusal.
     std::optional<Reply> NotSelected(const DialogPage& page, const nlohmann::json& body) const;
     // The state of the page's selected processor, with `extra` merged in.
