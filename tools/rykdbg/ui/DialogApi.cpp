@@ -244,16 +244,13 @@ void DialogApi::SelectProcessor(DialogPage& page, std::string name) {
 
 void DialogApi::ShowProcessor(DialogPage& page, std::string name) {
     SelectProcessor(page, name);
-    // The query walks the design; the design stays as it is while the dialog runs.
-    auto known = sameDebugModule_.find(name);
-    if (known == sameDebugModule_.end()) {
-        std::vector<Port::StringBase> others;
-        page.design.engine.GetProcessorsOnSameDebugModule(others);
-        std::vector<std::string> names;
-        for (const Port::StringBase& other : others) names.push_back(Str(other));
-        known = sameDebugModule_.emplace(name, std::move(names)).first;
-    }
-    page.selection.sameDebugModule = known->second;
+    // Asked at each selection rather than kept for every processor selected:
+    // with n processors on one module those lists would hold n * n names.
+    std::vector<Port::StringBase> others;
+    page.design.engine.GetProcessorsOnSameDebugModule(others);
+    std::vector<std::string>& names = page.selection.sameDebugModule;
+    names.clear();
+    for (const Port::StringBase& other : others) names.push_back(Str(other));
 }
 
 std::optional<Reply> DialogApi::NotSelected(const DialogPage& page, const json& body) const {

@@ -97,8 +97,6 @@ private:
     DialogPage first_;                   // of requests without a page
     std::unordered_map<std::string, std::unique_ptr<DialogPage>> pages_;
     std::uint64_t uses_ = 0;
-    // The other processors on each selected processor's debug module.
-    std::unordered_map<std::string, std::vector<std::string>, RykHwDb::HashTextFn> sameDebugModule_;
     std::unique_ptr<DialogPage> copyPage_;        // where the cable and chain are copied to others
     std::unique_ptr<DesignEngine> statusEngine_;  // reads the saved files for the processor list
     std::unordered_set<std::string, RykHwDb::HashTextFn> debuggable_;
