@@ -19,28 +19,30 @@ std::string Word(const char* const (&words)[N], int value) {
     return std::to_string(value);
 }
 
-}  // namespace
-
-bool CommandIdentity(const Port::StringBase& command, ProcessorInfoImp& identity) {
-    Engine scratch;
-    scratch.imp->current = &identity;
-    scratch.imp->EngineImpInit();
-    const int read = JvdOption_Parser::ReadJvdCommand(command, *scratch.imp);
-    scratch.imp->current = nullptr;
-    return read == 0;
-}
-
-ProcessorInfo::ProcessorType CommandCore(const Port::StringBase& command,
-                                         const boost::shared_ptr<RykHwDb::HwDb>& design,
-                                         ProcessorInfoImp record) {
-    const ProcessorInfo::ProcessorType own = record.type;
+// Reads `command` into `record` on a scratch engine attached to `design`
+// (none: no design); true when the reader takes it.
+bool ReadIntoRecord(const Port::StringBase& command, const boost::shared_ptr<RykHwDb::HwDb>& design,
+                    ProcessorInfoImp& record) {
     Engine scratch;
     scratch.imp->hwDb = design;
     scratch.imp->current = &record;
     scratch.imp->EngineImpInit();
     const int read = JvdOption_Parser::ReadJvdCommand(command, *scratch.imp);
     scratch.imp->current = nullptr;
-    return read == 0 ? record.type : own;
+    return read == 0;
+}
+
+}  // namespace
+
+bool CommandIdentity(const Port::StringBase& command, ProcessorInfoImp& identity) {
+    return ReadIntoRecord(command, nullptr, identity);
+}
+
+ProcessorInfo::ProcessorType CommandCore(const Port::StringBase& command,
+                                         const boost::shared_ptr<RykHwDb::HwDb>& design,
+                                         ProcessorInfoImp record) {
+    const ProcessorInfo::ProcessorType own = record.type;
+    return ReadIntoRecord(command, design, record) ? record.type : own;
 }
 
 std::string FamilyWord(ProcessorInfo::ProcessorArch arch) { return Word(kFamilyWords, arch); }
