@@ -47,13 +47,13 @@ TEST(LongNameSuggestion, AnUnknownNameCostsTimeLinearInItsLength) {
 TEST(LongNameSuggestion, ShortNamesStillGetOne) {
     TempWorkDir dir;
     WriteDesign(128);
-    const ToolRun near = RunTool({"--design", kDesign, "show", std::string(127, 'a') + "b"});
-    EXPECT_EQ(near.status, 1);
-    EXPECT_TRUE(Contains(near.err, "; did you mean " + std::string(128, 'a') + "?")) << near.err;
+    const ToolRun typo = RunTool({"--design", kDesign, "show", std::string(127, 'a') + "b"});
+    EXPECT_EQ(typo.status, 1);
+    EXPECT_TRUE(Contains(typo.err, "; did you mean " + std::string(128, 'a') + "?")) << typo.err;
     WriteDesign(129);
-    const ToolRun far = RunTool({"--design", kDesign, "show", std::string(128, 'a') + "b"});
-    EXPECT_EQ(far.status, 1);
-    EXPECT_FALSE(Contains(far.err, "did you mean")) << far.err;
+    const ToolRun tooLong = RunTool({"--design", kDesign, "show", std::string(128, 'a') + "b"});
+    EXPECT_EQ(tooLong.status, 1);
+    EXPECT_FALSE(Contains(tooLong.err, "did you mean")) << tooLong.err;
 }
 
 }  // namespace
