@@ -149,6 +149,10 @@ std::string ChainText(const std::vector<RykDebugDialog::JtagOption*>& chain) {
     return Joined(devices, "; ");
 }
 
+std::string ProblemCount(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " problem" : " problems");
+}
+
 std::string Joined(const std::vector<std::string>& words, const std::string& separator) {
     std::string text;
     for (std::size_t i = 0; i < words.size(); ++i) text += (i == 0 ? "" : separator) + words[i];

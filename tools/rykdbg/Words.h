@@ -2,6 +2,7 @@
 
 #include <RykDebugDialog/RykDebugDialog.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ std::string HexWord(unsigned long long value);
 
 // A JTAG chain as one line: "device 1 prom irlength 8 idcode 0x0a001093; ...".
 std::string ChainText(const std::vector<RykDebugDialog::JtagOption*>& chain);
+
+// "1 problem", "3 problems".
+std::string ProblemCount(std::size_t count);
 
 // Words joined by `separator`.
 std::string Joined(const std::vector<std::string>& words, const std::string& separator);

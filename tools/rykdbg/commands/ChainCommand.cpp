@@ -115,29 +115,26 @@ int RunChainGenerate(Session& session, const ChainOptions& options) {
     const std::string text = Str(check.command);
     session.out.Data()["cableString"] = text;
     session.out.Data()["readBack"] = ReadBackJson(check);
-    // A string the library refuses cannot work: refused unless forced, and always with --strict.
-    if (check.result == ReadBackCheck::REFUSED) {
-        const std::string context = "the library refuses this cable string when it reads it back";
-        if (options.strict || !options.force)
-            return session.out.RefuseRead(
-                "CheckCableReadBack", check.result, check.stop, context, "",
-                options.strict ? "" : "; not generated (--force generates it anyway)");
-        session.out.WarnRead(context, check.stop, "", "");
-    }
-    // A string the library finds problems in cannot work either (a frequency
-    // the cable does not run at before a chain or a debug device):
+    // A string the library refuses, or finds problems in (a frequency the
+    // cable does not run at before a chain or a debug device), cannot work:
     // refused unless forced, and always with --strict. A refused one forced
     // through is not judged again.
-    if (check.result != ReadBackCheck::REFUSED) {
+    const bool refuse = options.strict || !options.force;
+    const char* const notGenerated = options.strict ? "" : "; not generated (--force generates it anyway)";
+    if (check.result == ReadBackCheck::REFUSED) {
+        const std::string context = "the library refuses this cable string when it reads it back";
+        if (refuse)
+            return session.out.RefuseRead("CheckCableReadBack", check.result, check.stop, context, "",
+                                          notGenerated);
+        session.out.WarnRead(context, check.stop, "", "");
+    } else {
         std::vector<RykDebugDialog::ConfigurationProblem> problems;
-        const int count = RykDebugDialog::CheckCableConfiguration(cable, chain, debugDevice, problems);
+        RykDebugDialog::CheckCableConfiguration(cable, chain, debugDevice, problems);
         for (const RykDebugDialog::ConfigurationProblem& problem : problems)
             session.out.Warn(Str(problem.reason));
-        if (count != 0 && (options.strict || !options.force))
-            return session.out.Reject(
-                "the cable string cannot work (" + std::to_string(count) +
-                (count == 1 ? " problem" : " problems") + ")" +
-                (options.strict ? "" : "; not generated (--force generates it anyway)"));
+        if (!problems.empty() && refuse)
+            return session.out.Reject("the cable string cannot work (" + ProblemCount(problems.size()) + ")" +
+                                      notGenerated);
     }
     for (const RykDebugDialog::ReadBackDifference& difference : check.differences) {
         const std::string warning = "the cable string does not keep the " + Str(difference.setting) + " (" +

@@ -300,10 +300,8 @@ private:
         }
         forceUsed_ = options_.force;
         if (options_.force) return EXIT_DONE;
-        const std::size_t count = problems.size();
-        return out.Reject("the configuration of " + Name() + " cannot work (" + std::to_string(count) +
-                          (count == 1 ? " problem" : " problems") +
-                          "); not generated (--force generates it anyway)");
+        return out.Reject("the configuration of " + Name() + " cannot work (" +
+                          ProblemCount(problems.size()) + "); not generated (--force generates it anyway)");
     }
 
     // The cable and connection named in a warning about an option that does not apply.

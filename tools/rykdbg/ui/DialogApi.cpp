@@ -381,10 +381,9 @@ Reply DialogApi::Save(DialogPage& page, const json& body) {
         save["forceable"] = true;
     } else if (!problems.empty() && check.result != RykDebugDialog::ReadBackCheck::NOT_GENERATED && !forced) {
         // (A command the writer refuses is Generate's to refuse, with its text.)
-        const std::size_t count = problems.size();
-        save["error"] = ToolErrorJson(
-            std::to_string(count) + (count == 1 ? " problem" : " problems") + " in this configuration (" +
-            DocumentText(Str(problems.front().reason)) + (count > 1 ? ", …" : "") + "); not saved");
+        save["error"] = ToolErrorJson(ProblemCount(problems.size()) + " in this configuration (" +
+                                      DocumentText(Str(problems.front().reason)) +
+                                      (problems.size() > 1 ? ", …" : "") + "); not saved");
         save["forceable"] = true;
     } else {
         std::error_code ignored;  // the library writes into etc/ but does not create it
